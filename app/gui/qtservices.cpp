@@ -1,0 +1,81 @@
+#include "app/gui/qtservices.h"
+
+#include <QFileDialog>
+#include <QFont>
+#include <QMessageBox>
+#include <exception>
+
+namespace karvel {
+
+bool TQtMessages::Show(TMsgKind kind, const std::string& text) {
+  const QString message = QString::fromStdString(text);
+  switch (kind) {
+    case mkError:
+      QMessageBox::critical(FParent, QStringLiteral("Error"), message);
+      return true;
+    case mkWarning:
+      QMessageBox::warning(FParent, QStringLiteral("Warning"), message);
+      return true;
+    case mkInformation:
+      QMessageBox::information(FParent, QStringLiteral("Information"), message);
+      return true;
+    case mkConfirmation:
+      return QMessageBox::question(FParent, QStringLiteral("Confirm"), message,
+                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    case mkPlain:
+      break;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), message,
+                  QMessageBox::Ok, FParent);
+  box.exec();
+  return true;
+}
+
+std::vector<std::string> TQtFileDialogs::OpenFiles(const TFileDialogOptions& options) {
+  const QString title = QString::fromStdString(options.Title);
+  const QString dir = QString::fromStdString(options.InitialDir);
+  const QString filter = QString::fromStdString(options.Filter);
+  std::vector<std::string> chosen;
+  if (options.MultiSelect) {
+    for (const QString& file : QFileDialog::getOpenFileNames(FParent, title, dir, filter)) {
+      chosen.push_back(file.toStdString());
+    }
+  } else {
+    const QString file = QFileDialog::getOpenFileName(FParent, title, dir, filter);
+    if (!file.isEmpty()) chosen.push_back(file.toStdString());
+  }
+  return chosen;
+}
+
+std::string TQtFileDialogs::SaveFile(const TFileDialogOptions& options) {
+  QString start = QString::fromStdString(options.InitialDir);
+  if (!options.FileName.empty()) start += QString::fromStdString(options.FileName);
+  return QFileDialog::getSaveFileName(FParent, QString::fromStdString(options.Title), start,
+                                      QString::fromStdString(options.Filter))
+      .toStdString();
+}
+
+TKarvelApplication::TKarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QString::fromUtf8(kApplicationTitle));
+  setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  QFont font = QApplication::font();
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+}
+
+bool TKarvelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ShowStandardError(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ShowStandardError(QStringLiteral("Unknown error"));
+  }
+  return false;
+}
+
+void TKarvelApplication::ShowStandardError(const QString& message) {
+  QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle), message);
+}
+
+}  // namespace karvel

@@ -1,0 +1,40 @@
+// Native paths for the game's Windows paths, found as Wine finds them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace karvel {
+
+// "C:\Games\DX2" in a prefix -> the native path through <prefix>/dosdevices/c: (links
+// followed); backslashes become '/'. A path without a drive letter only has its
+// backslashes turned. A drive with no link maps to "" .
+std::string WindowsToNativePath(const std::string& prefix, std::string_view windowsPath);
+
+// Backslashes to '/', nothing else.
+std::string SlashPath(std::string_view path);
+
+// When path does not exist as written, each part is matched without regard to case
+// against its folder's entries (first match). Returns the path as it exists, or the
+// input unchanged when some part cannot be found.
+std::string ResolveCaseInsensitive(const std::string& path);
+
+// The user's documents folder in a prefix: drive_c/users/<user>/Documents (older
+// prefixes: My Documents), <user> the login name or steamuser, whichever exists.
+// Ends in '/'; "" when none exists.
+std::string PersonalFolder(const std::string& prefix, const TEnvironment& env);
+
+// Karvel's own folders: $XDG_CONFIG_HOME/karvel/ and $XDG_CACHE_HOME/karvel/, each
+// ending in '/'. The Ensure... forms create the folder (the cache with mode 0700) and
+// return "" when that fails.
+std::string ToolFolder(const TEnvironment& env);
+std::string CacheFolder(const TEnvironment& env);
+std::string EnsureToolFolder(const TEnvironment& env);
+std::string EnsureCacheFolder(const TEnvironment& env);
+
+bool FileExists(const std::string& path);  // any kind of directory entry
+
+}  // namespace karvel
