@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/paths.h"
+#include "settings/models.h"
 #include "platform/registry.h"
 #include "settings/inifile.h"
 

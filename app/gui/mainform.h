@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/iongame.h"
+#include "settings/models.h"
 #include "platform/environment.h"
 #include "platform/filedialogs.h"
 #include "platform/messages.h"

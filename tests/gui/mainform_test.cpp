@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/gui/mainform.h"
+#include "app/gui/selgameform.h"
+#include "browser/resourcelist.h"
+#include "common/tempdir.h"
+#include "tools/samplegame/samplegame.h"
+
+namespace karvel {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_gui";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    QFont font = QApplication::font();
+    auto* a = new QApplication(argc, argv);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    return a;
+  }();
+  return *app;
+}
+
+std::string Screenshot(QWidget& widget, const char* name) {
+  const QString folder = QStringLiteral(KARVEL_BINARY_DIR "/screenshots");
+  QDir().mkpath(folder);
+  const QString file = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+  EXPECT_TRUE(widget.grab().save(file));
+  return file.toStdString();
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    std::string error;
+    ASSERT_TRUE(samplegame::WriteSampleGame(Dir / "prefix", "modder", &error)) << error;
+    Env.WinePrefix = Dir / "prefix/";
+    Env.Home = Dir.Path();
+    Env.User = "modder";
+    Env.XdgConfigHome = Dir / ".config";
+    Env.XdgCacheHome = Dir / ".cache";
+  }
+  std::unique_ptr<TMainForm> Start(int answer) {
+    TMainFormServices services;
+    services.Messages = &Messages;
+    services.FileDialogs = &Dialogs;
+    services.Environment = Env;
+    services.ChooseGame = [this, answer] {
+      ++Asked;
+      return answer;
+    };
+    auto form = std::make_unique<TMainForm>(services);
+    form->show();
+    QApplication::processEvents();
+    form->OnIdleRefresh();
+    return form;
+  }
+
+  test::TTempDir Dir;
+  TEnvironment Env;
+  TRecorderMessages Messages;
+  TScriptedFileDialogs Dialogs;
+  int Asked = 0;
+};
+
+TEST_F(MainFormTest, DeusEx2ListsTexturesOfTheChosenDatabase) {
+  auto form = Start(1);
+  EXPECT_EQ(Asked, 1);  // both games installed: the user is asked
+  EXPECT_TRUE(Messages.Shown.empty());
+  ASSERT_NE(dynamic_cast<TDX2Game*>(form->FGame.get()), nullptr);
+  EXPECT_EQ(form->PageControl1->currentWidget(), form->Settings);
+  EXPECT_TRUE(form->ApplyChangesBtn->isEnabled());
+  EXPECT_FALSE(form->FilterCombo->isEnabled());
+  EXPECT_EQ(form->FilterCombo->currentText(), "Textures");
+  EXPECT_EQ(form->ResourceHeader->sectionSize(0), 150);
+  EXPECT_EQ(form->ResourceHeader->sectionSize(1), 100);
+  Screenshot(*form, "mainform-settings");
+
+  // The chooser holds the sample's Deus Ex 2 databases; pick the first one.
+  std::vector<samplegame::TSampleDatabase> expected;
+  for (auto& db : samplegame::SampleDatabases()) {
+    if (db.HeaderSize == samplegame::kDX2HeaderSize) expected.push_back(std::move(db));
+  }
+  ASSERT_EQ(form->ResCombo->count(), static_cast<int>(expected.size()));
+  EXPECT_EQ(form->ResCombo->currentIndex(), -1);
+  const int pick = form->ResCombo->findText(QString::fromStdString(
+      std::filesystem::path(expected[0].RelativePath).stem().string()));
+  ASSERT_GE(pick, 0);
+  form->ResCombo->setCurrentIndex(pick);
+  form->ResComboChange();
+  EXPECT_FALSE(form->IsBusy());
+  EXPECT_FALSE(form->WorkingLbl->isVisible());
+
+  // Rows: the texture entries in file order, with their type texts.
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& entry : expected[0].Entries) {
+    TDXResource resource(entry.Name, 0);
+    std::uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) code |= std::uint32_t{entry.Payload[1 + i]} << (8 * i);
+    Classify(resource, code);
+    if (IsTextureKind(resource.Kind)) rows.emplace_back(entry.Name, ResourceTypeText(resource));
+  }
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(form->ResourceList->model()->rowCount(), static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const TDXResource* entry = form->ResourceListDataObject(i);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, rows[i].first);
+    EXPECT_EQ(ResourceTypeText(*entry), rows[i].second);
+  }
+  EXPECT_EQ(form->ResourceListDataObject(static_cast<int>(rows.size())), nullptr);
+
+  // Selecting a row enables the texture buttons; clearing the list disables them.
+  form->PageControl1->setCurrentWidget(form->Resources);
+  form->ResourceList->setCurrentIndex(form->ResourceList->model()->index(0, 0));
+  form->OnIdleRefresh();
+  EXPECT_TRUE(form->ImportBtn->isEnabled());
+  EXPECT_TRUE(form->AlphaBtn->isEnabled());
+  EXPECT_FALSE(form->ApplyChangesBtn->isEnabled());
+  Screenshot(*form, "mainform-resources");
+  form->ClearResources();
+  form->OnIdleRefresh();
+  EXPECT_FALSE(form->ExportBtn->isEnabled());
+  EXPECT_EQ(form->FCurrentDatabase, "");
+}
+
+TEST_F(MainFormTest, Thief3ShowsOnlyTheResourcesPage) {
+  auto form = Start(2);
+  ASSERT_NE(dynamic_cast<TThief3Game*>(form->FGame.get()), nullptr);
+  EXPECT_FALSE(form->PageControl1->isTabVisible(0));
+  EXPECT_EQ(form->PageControl1->currentWidget(), form->Resources);
+  EXPECT_FALSE(form->ApplyChangesBtn->isEnabled());
+  EXPECT_FALSE(form->OptimalBtn->isEnabled());
+  EXPECT_GT(form->ResCombo->count(), 0);
+}
+
+TEST_F(MainFormTest, NeitherGameFoundAsksAndReportsEachMissingGame) {
+  Env.WinePrefix = Dir / "empty-prefix/";
+  std::filesystem::create_directories(*Env.WinePrefix);
+  Env.Home = Dir / "empty-home/";
+  auto form = Start(1);
+  EXPECT_EQ(Asked, 1);
+  ASSERT_EQ(Messages.Shown.size(), 3u);  // Thief 3, Deus Ex 2, then the chosen game again
+  EXPECT_NE(Messages.Shown[0].second.find("Thief 3"), std::string::npos);
+  EXPECT_NE(Messages.Shown[1].second.find("Deus Ex 2"), std::string::npos);
+  EXPECT_NE(Messages.Shown[2].second.find("Deus Ex 2"), std::string::npos);
+  EXPECT_EQ(form->ResCombo->count(), 0);
+}
+
+TEST(GameChoiceDialog, PreselectsDeusEx2AndAnswersByRadioButton) {
+  App();
+  TSelGameFrm dialog;
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.Answer(), 1);
+  Screenshot(dialog, "select-game");
+  dialog.T3Combo->setChecked(true);
+  EXPECT_EQ(dialog.Answer(), 2);
+}
+
+}  // namespace
+}  // namespace karvel
