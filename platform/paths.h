@@ -18,18 +18,22 @@ std::string WindowsToNativePath(const std::string& prefix, std::string_view wind
 std::string SlashPath(std::string_view path);
 
 // When path does not exist as written, each part is matched without regard to case
-// against its folder's entries (first match). Returns the path as it exists, or the
-// input unchanged when some part cannot be found.
+// against its folder's entries (the first match in sorted order). Returns the path as it
+// exists; when a part cannot be found, it and the parts after it stay as written (so a
+// file about to be created lands in the folder that exists).
 std::string ResolveCaseInsensitive(const std::string& path);
 
 // The user's documents folder in a prefix: drive_c/users/<user>/Documents (older
-// prefixes: My Documents), <user> the login name or steamuser, whichever exists.
-// Ends in '/'; "" when none exists.
+// prefixes: My Documents), <user> the login name or steamuser, whichever exists (in that
+// order); a link counts when it leads to a folder, and the path through the prefix is
+// returned. Ends in '/'; "" when none exists.
 std::string PersonalFolder(const std::string& prefix, const TEnvironment& env);
 
 // Karvel's own folders: $XDG_CONFIG_HOME/karvel/ and $XDG_CACHE_HOME/karvel/, each
-// ending in '/'. The Ensure... forms create the folder (the cache with mode 0700) and
-// return "" when that fails.
+// ending in '/' ("" when the environment has no such base folder). The Ensure... forms
+// create the folder (the cache with mode 0700) and return "" when that fails; the cache
+// is also refused when it is a link or not owned by the user, since files with fixed
+// names are written there.
 std::string ToolFolder(const TEnvironment& env);
 std::string CacheFolder(const TEnvironment& env);
 std::string EnsureToolFolder(const TEnvironment& env);

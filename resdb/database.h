@@ -50,8 +50,7 @@ bool LoadResourceIndex(const std::string& path, const TInfoHeaderFactory& newInf
 // positioned read per entry. An entry whose code cannot be read (offset negative or past
 // the end, payload shorter than 5 bytes) gets kind 0 with FormatCode kNoFormatCode.
 // False when the file does not exist (silently) or cannot be opened (the load message).
-bool DetectResourceKinds(const std::string& path, TResourceList& resources,
-                         IMessages& messages);
+bool DetectResourceKinds(const std::string& path, TResourceList& resources, IMessages& messages);
 
 // The first entry, in file order, whose name equals name without regard to ASCII case,
 // classified; null when none. A missing file or one that cannot be opened shows

@@ -16,8 +16,8 @@ enum TDXResourceKind : std::uint8_t {
   rkDXT3 = 3,
   rkDXT4 = 4,
   rkDXT5 = 5,
-  rkRaw = 6,            // A8R8G8B8, format code 21
-  rkMLBReference = 7,   // format code 1
+  rkRaw = 6,           // A8R8G8B8, format code 21
+  rkMLBReference = 7,  // format code 1
 };
 
 inline constexpr std::uint32_t kNoFormatCode = 0xFFFFFFFFu;  // "-1": the kind says it all

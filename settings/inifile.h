@@ -16,8 +16,13 @@ struct TIniResult {
 };
 
 // Bound to a path; opening never fails and never creates the file. Each call reads the
-// file anew; each write replaces it through a temporary file in the same folder and a
-// rename (permissions kept), so a crash never leaves half a file.
+// file anew; a missing or unreadable file reads as empty. Each write replaces the file
+// through a temporary file in the same folder and a rename (permissions and owner kept;
+// a link is written through), so a crash never leaves half a file. A write that changes
+// nothing does not touch the file. A write fails, with "could not write FILE: reason",
+// when the file is read-only (no owner write permission: the caller clears it first),
+// cannot be read or written, or the entry is invalid (see ini::InvalidEntryReason).
+// UTF-16 files (with a BOM) are read and written back in UTF-16; all others as bytes.
 class TIniFile {
  public:
   explicit TIniFile(std::string path) : FPath(std::move(path)) {}
@@ -25,7 +30,10 @@ class TIniFile {
 
   // "key=value" lines of the section, in file order; values trimmed, one pair of
   // enclosing quotes removed, each key carrying its first occurrence's value.
-  // A missing file or section gives an empty listing.
+  // A missing file or section gives an empty listing. Comments (';'), lines without '='
+  // and keys with an empty name are not listed. As the profile functions cut them, the
+  // names fit a 16384-byte list (each with a zero, plus a final zero) and a value is cut
+  // to 2047 bytes.
   std::vector<std::string> ReadSectionValues(std::string_view section) const;
   std::vector<std::string> ReadSection(std::string_view section) const;  // key names only
   std::string ReadString(std::string_view section, std::string_view key,
@@ -39,13 +47,26 @@ class TIniFile {
   std::string FPath;
 };
 
-// The pure engine on the file's bytes, for tests and fuzzing.
+// The pure engine on the file's bytes, for tests and fuzzing. A UTF-8 BOM is kept and
+// not part of the first line; lines end in LF or CRLF. The lines before the first section
+// header form the section named "".
 namespace ini {
+// Why section/key/value cannot be written ("" when they can): a line break or zero
+// byte anywhere, an empty key, a key holding '=' or beginning with ';', '[' or a UTF-8
+// BOM. Such an entry would read back as other lines than the ones written.
+std::string InvalidEntryReason(std::string_view section, std::string_view key,
+                               std::string_view value);
 std::vector<std::string> ReadSectionValues(std::string_view text, std::string_view section);
 std::vector<std::string> ReadSection(std::string_view text, std::string_view section);
 std::string ReadString(std::string_view text, std::string_view section, std::string_view key,
                        std::string_view defaultValue);
-// Each returns the new text; unchanged text when there is nothing to change.
+// Each returns the new text; unchanged text when there is nothing to change or the entry
+// is invalid. WriteString writes key and value without surrounding blanks; a changed
+// value is replaced in place (the rest of its line kept), a new key goes after the
+// section's last non-blank line, a new section at the end of the text. New lines take
+// the text's first line ending, CRLF when it has none (the game's files come from
+// Windows). DeleteKey removes the first line of the key, EraseSection the first section
+// of the name with its header and all its lines.
 std::string WriteString(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value);
 std::string DeleteKey(std::string_view text, std::string_view section, std::string_view key);

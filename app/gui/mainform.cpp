@@ -110,6 +110,10 @@ void TMainForm::FormShow() {
   } else {
     PageControl1->setCurrentWidget(Settings);
   }
+  if (CreateDevice() != dsOk) {
+    FMessages->Error("Could not initialize DirectX");
+    return;
+  }
   FillResourceFileList();
 }
 
@@ -142,6 +146,12 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::Button5Click() { close(); }
+
+int TMainForm::CreateDevice() {
+  D3DDevice = std::make_unique<TTextureOps>(*FMessages);
+  pixwell::HRESULT result = 0;
+  return D3DDevice->CreateDevice(result);
+}
 
 void TMainForm::PaintPreview(QPainter& painter) {
   const QRect area(0, 0, ImagePreview->width(), ImagePreview->height());

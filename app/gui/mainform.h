@@ -12,6 +12,7 @@
 
 #include "app/iongame.h"
 #include "settings/models.h"
+#include "texture/textureops.h"
 #include "platform/environment.h"
 #include "platform/filedialogs.h"
 #include "platform/messages.h"
@@ -60,6 +61,9 @@ class TMainForm final : public QWidget {
   bool FBusy = false;
   std::uint32_t FLastTrackTick = 0;
   std::unique_ptr<QImage> PreviewBitmap;
+  // The texture device and the operations on it; the device exists once the window has
+  // been shown.
+  std::unique_ptr<TTextureOps> D3DDevice;
   std::string PreviewFile;
   std::unique_ptr<TDXUISettings> FUISettings;
   std::unique_ptr<TDXDefaultSettings> FDefaultSettings;
@@ -124,6 +128,10 @@ class TMainForm final : public QWidget {
   bool IsBusy() const { return FBusy; }
   void SetResourceCount(int count);  // the list's row count, then a repaint
   int SelectedRow() const;
+
+  // Texture operations.
+  int CreateDevice();
+  void ConvertDDSBtnClick();
 
   // Preview.
   void PaintPreview(QPainter& painter);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFont>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <exception>
 
@@ -58,7 +59,14 @@ std::string TQtFileDialogs::SaveFile(const TFileDialogOptions& options) {
 TKarvelApplication::TKarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
-  QFont font = QApplication::font();
+  ApplyFont();
+}
+
+void TKarvelApplication::ApplyFont() {
+  // The layout was drawn for a small sans font, 11 pixels high.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setFamily(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   QApplication::setFont(font);
 }

@@ -41,6 +41,7 @@ class TKarvelApplication final : public QApplication {
   TKarvelApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
   static void ShowStandardError(const QString& message);
+  static void ApplyFont();
 };
 
 }  // namespace karvel

@@ -159,6 +159,7 @@ void TMainForm::BuildResourcesPage() {
   ConvertDDSBtn->setGeometry(552, 402, 89, 25);
   tip(ConvertDDSBtn,
       "DDS convert: Opens a bitmap and saves DDS version to the same folder as source file.");
+  connect(ConvertDDSBtn, &QPushButton::clicked, this, [this] { ConvertDDSBtnClick(); });
   WorkingLbl = new QLabel(QStringLiteral("Status: working..."), Resources);
   WorkingLbl->move(633, 414);
   WorkingLbl->adjustSize();

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "common/tempdir.h"
+#include "platform/environment.h"
 #include "tools/samplegame/samplegame.h"
 
 namespace karvel {
@@ -14,7 +15,7 @@ struct TRun {
   std::string Out, Err;
 };
 
-TRun Run(const std::vector<std::string>& args) {
+TRun RunCliArgs(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int code = cli::RunCli(args, out, err);
   return {code, out.str(), err.str()};
@@ -45,12 +46,12 @@ TEST_P(CliListTest, ListsTexturesByDefaultAndEveryEntryWithAll) {
   std::string error;
   ASSERT_TRUE(samplegame::WriteDatabase(path, headerSize, entries, &error)) << error;
 
-  const TRun textures = Run({"list", path});
+  const TRun textures = RunCliArgs({"list", path});
   EXPECT_EQ(textures.Code, 0);
   EXPECT_EQ(Lines(textures.Out), (std::vector<std::string>{"Tex.One\tdxt1", "Tex.Three\tdxt5"}));
   EXPECT_EQ(textures.Err, "");
 
-  const TRun all = Run({"list", path, "--all"});
+  const TRun all = RunCliArgs({"list", path, "--all"});
   EXPECT_EQ(all.Code, 0);
   EXPECT_EQ(Lines(all.Out),
             (std::vector<std::string>{"Tex.One\tdxt1", "Raw.Two\traw (A8R8G8B8)", "Tex.Three\tdxt5",
@@ -75,10 +76,12 @@ TEST(CliList, RefusesWhatIsNotADatabase) {
   };
   std::filesystem::create_directories(dir / "folder.ibt");
   for (const TCase& c : cases) {
-    const TRun run = Run({"list", c.Path});
+    const TRun run = RunCliArgs({"list", c.Path});
     EXPECT_EQ(run.Code, 1) << c.Path;
     EXPECT_EQ(run.Out, "") << c.Path;
-    if (!c.Message.empty()) EXPECT_EQ(run.Err, c.Message);
+    if (!c.Message.empty()) {
+      EXPECT_EQ(run.Err, c.Message);
+    }
     EXPECT_EQ(run.Err.rfind("error: ", 0), 0u) << run.Err;
   }
 }
@@ -95,7 +98,7 @@ TEST(CliGames, ShowsBothGamesOfASamplePrefix) {
   env.XdgCacheHome = dir / "home/.cache";
   const TEnvironment saved = CurrentEnvironment();
   SetCurrentEnvironment(env);
-  const TRun run = Run({"games"});
+  const TRun run = RunCliArgs({"games"});
   SetCurrentEnvironment(saved);
   EXPECT_EQ(run.Code, 0);
   const auto lines = Lines(run.Out);

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "app/gui/mainform.h"
+#include "app/gui/qtservices.h"
 #include "app/gui/selgameform.h"
 #include "browser/resourcelist.h"
 #include "common/tempdir.h"
@@ -24,10 +26,8 @@ QApplication& App() {
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
-    QFont font = QApplication::font();
     auto* a = new QApplication(argc, argv);
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    TKarvelApplication::ApplyFont();
     return a;
   }();
   return *app;

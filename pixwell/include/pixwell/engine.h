@@ -18,7 +18,7 @@ using HRESULT = std::int32_t;
 
 // Result codes. Zero is success; every caller treats any other value as failure.
 inline constexpr HRESULT PW_OK = 0;
-inline constexpr HRESULT PW_E_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);   // bad argument
+inline constexpr HRESULT PW_E_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);  // bad argument
 inline constexpr HRESULT PW_E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 inline constexpr HRESULT PW_E_NOTFOUND = static_cast<HRESULT>(0x88760866u);      // file missing
 inline constexpr HRESULT PW_E_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);   // corrupt file
@@ -126,8 +126,7 @@ class PIXWELL_API TTexture final : public TUnknown {
 
  private:
   friend class TDevice;
-  TTexture(std::uint32_t format, std::uint32_t width, std::uint32_t height,
-           std::uint32_t levels);
+  TTexture(std::uint32_t format, std::uint32_t width, std::uint32_t height, std::uint32_t levels);
   ~TTexture() override;
   std::uint32_t FFormat;
   std::uint32_t FLevelCount;
@@ -171,6 +170,8 @@ class Ref {
   void Reset() {
     if (FPtr) std::exchange(FPtr, nullptr)->Release();
   }
+  // Hands the reference to the caller; the handle is empty afterwards.
+  T* Detach() { return std::exchange(FPtr, nullptr); }
   T* Get() const { return FPtr; }
   T* operator->() const { return FPtr; }
   explicit operator bool() const { return FPtr != nullptr; }

@@ -1,0 +1,73 @@
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "pixwell/engine.h"
+#include "platform/paths.h"
+#include "texture/convertdds.h"
+#include "texture/textureops.h"
+
+namespace karvel::cli {
+
+namespace {
+
+const std::map<std::string, std::uint32_t>& ConvertFormats() {
+  static const std::map<std::string, std::uint32_t> formats{
+      {"dxt1", pixwell::D3DFMT_DXT1}, {"dxt2", pixwell::D3DFMT_DXT2},
+      {"dxt3", pixwell::D3DFMT_DXT3}, {"dxt4", pixwell::D3DFMT_DXT4},
+      {"dxt5", pixwell::D3DFMT_DXT5}, {"argb", pixwell::D3DFMT_A8R8G8B8}};
+  return formats;
+}
+
+struct TConvertOptions {
+  std::string Format = "dxt1";
+  std::vector<std::string> Pictures;
+};
+
+// Converts each picture beside itself; 1 when any of them was not written.
+int RunConvert(const TConvertOptions& options, TCliContext& context) {
+  TTextureOps ops(context.Messages);
+  pixwell::HRESULT result = pixwell::PW_OK;
+  if (ops.CreateDevice(result) != dsOk) return 1;
+  const auto found = ConvertFormats().find(options.Format);
+  if (found == ConvertFormats().end()) return 2;  // the option's check keeps this out
+  const std::uint32_t format = found->second;
+  int exitCode = 0;
+  for (const std::string& picture : options.Pictures) {
+    // The core is silent about a missing picture; a script needs to hear of it.
+    if (!FileExists(picture)) {
+      context.Messages.Error(picture + ": file not found");
+      exitCode = 1;
+      continue;
+    }
+    const std::string output = DdsNameFor(picture);
+    if (ConvertBmpToDds(ops, picture, output, format)) {
+      context.Out << "wrote " << output << '\n';
+    } else {
+      // A picture that cannot be loaded has had its message already; other steps are
+      // silent in the core, so every failure gets this line.
+      context.Messages.Error(picture + ": not converted");
+      exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, TCliContext& context) {
+  auto options = std::make_shared<TConvertOptions>();
+  auto* cmd = app.add_subcommand("convert", "Convert pictures to DDS files beside them");
+  std::vector<std::string> names;
+  for (const auto& [name, format] : ConvertFormats()) names.push_back(name);
+  cmd->add_option("--format", options->Format, "dxt1 (default) to dxt5, or argb (32-bit)")
+      ->check(CLI::IsMember(names, CLI::ignore_case));
+  cmd->add_option("pictures", options->Pictures, "pictures to convert (BMP, DDS, PNG, ...)")
+      ->required();
+  cmd->callback([options, &context] { context.ExitCode = RunConvert(*options, context); });
+}
+
+}  // namespace karvel::cli

@@ -1,0 +1,86 @@
+// Pictures to DDS files beside them.
+#include "texture/convertdds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pixwell/picture.h"
+#include "texture/testpictures.h"
+
+namespace karvel {
+namespace {
+
+using test::Gradient;
+using test::MakeBmp24;
+using test::WriteBytes;
+
+TEST(DdsNameForTest, ReplacesOnlyTheLastExtensionOfTheFileName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/m/wall.bmp", "/m/wall.dds"},
+      {"/m/wall.old.bmp", "/m/wall.old.dds"},
+      {"/m/wall", "/m/wall.dds"},
+      {"/m/v1.2/wall", "/m/v1.2/wall.dds"},
+      {"/m/v1.2/wall.BMP", "/m/v1.2/wall.dds"},
+      {"wall.bmp", "wall.dds"},
+      {"/m/wall.dds", "/m/wall.dds"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(DdsNameFor(in), out) << in;
+}
+
+struct TConvertDdsTest : test::TScratchTest {
+  TRecorderMessages Messages;
+  TTextureOps Ops{Messages};
+  void SetUp() override {
+    pixwell::HRESULT result;
+    ASSERT_EQ(Ops.CreateDevice(result), dsOk);
+  }
+};
+
+TEST_F(TConvertDdsTest, BrokenPictureInTheMiddleDoesNotStopTheOthers) {
+  const std::string names[] = {Path("a.bmp"), Path("b.bmp"), Path("c.bmp")};
+  WriteBytes(names[0], MakeBmp24(8, 8, Gradient));
+  WriteBytes(names[1], {'B', 'M', 9, 9, 9, 9, 9, 9});
+  WriteBytes(names[2], MakeBmp24(5, 3, Gradient));
+  std::vector<bool> done;
+  for (const std::string& name : names)
+    done.push_back(ConvertBmpToDds(Ops, name, DdsNameFor(name)));
+  EXPECT_EQ(done, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(std::filesystem::exists(Path("a.dds")));
+  EXPECT_FALSE(std::filesystem::exists(Path("b.dds")));
+  EXPECT_TRUE(std::filesystem::exists(Path("c.dds")));
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].second.rfind("Load image on texture failed, code: ", 0), 0u);
+
+  // A picture that is gone is skipped without a word.
+  EXPECT_FALSE(ConvertBmpToDds(Ops, Path("gone.bmp"), Path("gone.dds")));
+  EXPECT_EQ(Messages.Shown.size(), 1u);
+}
+
+TEST_F(TConvertDdsTest, WritesTheFullChainInTheChosenFormat) {
+  const std::string picture = Path("wall.old.bmp");
+  WriteBytes(picture, MakeBmp24(256, 128, Gradient));
+  ASSERT_TRUE(ConvertBmpToDds(Ops, picture, DdsNameFor(picture)));
+  const pixwell::TPictureResult dds = pixwell::ReadPictureFile(Path("wall.old.dds"));
+  ASSERT_TRUE(dds) << dds.Reason;
+  EXPECT_EQ(dds.Picture.Format, pixwell::D3DFMT_DXT1);
+  EXPECT_EQ(dds.Picture.Width, 256u);
+  EXPECT_EQ(dds.Picture.Height, 128u);
+  ASSERT_EQ(dds.Picture.Levels.size(), 9u);
+  EXPECT_EQ(dds.Picture.Levels[7].size(), 8u);  // 2x1
+  EXPECT_EQ(dds.Picture.Levels[8].size(), 8u);  // 1x1
+
+  // Again, over the same name and as 32-bit texels: the file is replaced.
+  ASSERT_TRUE(ConvertBmpToDds(Ops, picture, DdsNameFor(picture), pixwell::D3DFMT_A8R8G8B8));
+  const pixwell::TPictureResult argb = pixwell::ReadPictureFile(Path("wall.old.dds"));
+  ASSERT_TRUE(argb) << argb.Reason;
+  EXPECT_EQ(argb.Picture.Format, pixwell::D3DFMT_A8R8G8B8);
+  const test::TRgb p = Gradient(10, 20);
+  const std::uint8_t* texel = argb.Picture.Levels[0].data() + (20 * 256 + 10) * 4;
+  EXPECT_EQ((std::vector<std::uint8_t>{texel, texel + 4}),
+            (std::vector<std::uint8_t>{p.b, p.g, p.r, 255}));
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+}  // namespace
+}  // namespace karvel
