@@ -19,7 +19,7 @@ enum TPictureError {
   peNone,
   peInvalidData,   // the file is broken, truncated or lies about its sizes
   peNotSupported,  // a well-formed file of a kind or variant Pixwell does not read
-  peTooLarge,      // a side over kMaxTextureSide
+  peTooLarge,      // a side over kMaxTextureSide, or a file too large to be a picture
   peNoFile,        // the file cannot be opened or read
   peOutOfMemory,   // the memory for the texels is not there
 };
