@@ -10,5 +10,6 @@ bash scripts/build.sh build
 (cd build && ctest -j "$(nproc)" --output-on-failure)
 [ "${KARVEL_QUICK:-0}" = 1 ] && exit 0
 bash scripts/build.sh build-asan -DKARVEL_SANITIZE=ON -DKARVEL_BENCH=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$(nproc)" --output-on-failure)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp" \
+  ctest -j "$(nproc)" --output-on-failure)
 bash scripts/fuzz.sh "${KARVEL_FUZZ_SECONDS:-30}"

@@ -8,9 +8,10 @@
 // numbers wins, four-colour before (DXT1) three-colour on equal pairs; selectors take the
 // lowest palette index of the texel's colour. Encoder output nearly always uses both
 // endpoints, so the cheap first search settles it.
+#include "dxt/dxt_canonical.h"
+
 #include <algorithm>
 
-#include "dxt/dxt_canonical.h"
 #include "dxt/dxt_tables.h"
 
 namespace pixwell::dxt::detail {
@@ -47,8 +48,8 @@ bool Distinct(const TColour y[16], unsigned transparent, TDistinct& d) {
 
 // Writes the block for (c0, c1) in the decoder's own mode; false when a texel is not on
 // the palette.
-bool Emit(const TColour y[16], unsigned transparent, bool dxt1, std::uint16_t c0,
-          std::uint16_t c1, std::uint8_t out[8]) {
+bool Emit(const TColour y[16], unsigned transparent, bool dxt1, std::uint16_t c0, std::uint16_t c1,
+          std::uint8_t out[8]) {
   const bool three = dxt1 && c0 <= c1;
   if (transparent && !three) return false;
   TColour palette[4];
@@ -101,33 +102,54 @@ struct TConstraint {
   int Value;
 };
 
-// Range of the second endpoint's 8-bit value that can put the value at an interpolated
-// entry, a little wide on purpose: every candidate is checked exactly afterwards.
-void SecondRange(const TConstraint& c, int p, bool three, int& lo, int& hi) {
+// Range of one endpoint's 8-bit value that can put v at the interpolated entry, given the
+// other endpoint's value (or any value when other < 0). first: the range of the first
+// endpoint (p), else of the second (q). A little wide on purpose: every candidate is
+// checked exactly afterwards.
+void EndpointRange(const TConstraint& c, bool three, bool first, int other, int& lo, int& hi) {
   const int v = c.Value;
-  if (three) {  // (p + q + 1) / 2 == v
-    lo = 2 * v - 1 - p;
-    hi = 2 * v - p;
-  } else if (c.Entry == 2) {  // (2p + q + 1) / 3 == v
-    lo = 3 * v - 1 - 2 * p;
-    hi = 3 * v + 1 - 2 * p;
-  } else {  // (p + 2q + 1) / 3 == v
-    lo = (3 * v - 1 - p) / 2 - 1;
-    hi = (3 * v + 1 - p) / 2 + 1;
+  // Weights of the wanted endpoint (w) and of the other (u), over the divisor.
+  int w = 1, u = 1, div = 2;
+  if (!three) {
+    div = 3;
+    const bool nearFirst = c.Entry == 2;  // entry 2 leans to p, entry 3 to q
+    w = nearFirst == first ? 2 : 1;
+    u = 3 - w;
   }
+  // (w * x + u * other + bias) / div == v, bias = div / 2 rounding.
+  const int oLow = other < 0 ? 0 : other, oHigh = other < 0 ? 255 : other;
+  lo = (div * v - div - u * oHigh) / w - 1;
+  hi = (div * v + div - u * oLow) / w + 1;
 }
 
 bool Satisfies(int a, int b, bool three, const TConstraint* cs, int n) {
   for (int k = 0; k < n; ++k) {
     int v = 0;
     switch (cs[k].Entry) {
-      case 0: v = a; break;
-      case 1: v = b; break;
-      case 2: v = three ? Half(a, b) : Third(a, b); break;
-      default: v = Third(b, a); break;
+      case 0:
+        v = a;
+        break;
+      case 1:
+        v = b;
+        break;
+      case 2:
+        v = three ? Half(a, b) : Third(a, b);
+        break;
+      default:
+        v = Third(b, a);
+        break;
     }
     if (v != cs[k].Value) return false;
   }
+  return true;
+}
+
+// Codes whose expansion may fall in [lo, hi] (a superset), as [low, high].
+bool CodeRange(int bits, int lo, int hi, int& low, int& high) {
+  if (hi < 0 || lo > 255) return false;
+  const auto& nearest = bits == 5 ? kNearest5 : kNearest6;
+  high = std::min(nearest[std::min(hi, 255)] + 1, (1 << bits) - 1);
+  low = std::max(nearest[std::max(lo, 0)] - 1, 0);
   return true;
 }
 
@@ -138,26 +160,28 @@ int SolveChannel(int bits, bool three, const TConstraint* cs, int n) {
   int pFixed = -1, qFixed = -1;
   const TConstraint* interp = nullptr;
   for (int k = 0; k < n; ++k) {
+    if (cs[k].Entry < 2 && inverse[cs[k].Value] < 0) return -1;
     if (cs[k].Entry == 0) pFixed = inverse[cs[k].Value];
     if (cs[k].Entry == 1) qFixed = inverse[cs[k].Value];
     if (cs[k].Entry >= 2 && !interp) interp = &cs[k];
-    if (cs[k].Entry < 2 && inverse[cs[k].Value] < 0) return -1;
   }
-  for (int p = pFixed >= 0 ? pFixed : maxCode; p >= (pFixed >= 0 ? pFixed : 0); --p) {
+  int pLow = 0, pHigh = maxCode;
+  if (pFixed >= 0) {
+    pLow = pHigh = pFixed;
+  } else if (interp) {
+    int lo = 0, hi = 0;
+    EndpointRange(*interp, three, true, qFixed >= 0 ? ExpandBits(qFixed, bits) : -1, lo, hi);
+    if (!CodeRange(bits, lo, hi, pLow, pHigh)) return -1;
+  }
+  for (int p = pHigh; p >= pLow; --p) {
     const int a = ExpandBits(p, bits);
-    int qHigh = maxCode, qLow = 0;
+    int qLow = maxCode, qHigh = maxCode;  // unconstrained: the largest code
     if (qFixed >= 0) {
-      qHigh = qLow = qFixed;
+      qLow = qHigh = qFixed;
     } else if (interp) {
       int lo = 0, hi = 0;
-      SecondRange(*interp, a, three, lo, hi);
-      if (hi < 0 || lo > 255) continue;
-      qHigh = bits == 5 ? kNearest5[std::min(hi, 255)] + 1 : kNearest6[std::min(hi, 255)] + 1;
-      qHigh = std::min(qHigh, maxCode);
-      qLow = bits == 5 ? kNearest5[std::max(lo, 0)] : kNearest6[std::max(lo, 0)];
-      qLow = std::max(qLow - 1, 0);
-    } else {
-      qLow = maxCode;  // unconstrained: the largest code
+      EndpointRange(*interp, three, false, a, lo, hi);
+      if (!CodeRange(bits, lo, hi, qLow, qHigh)) continue;
     }
     for (int q = qHigh; q >= qLow; --q) {
       if (Satisfies(a, ExpandBits(q, bits), three, cs, n)) return p << 8 | q;
@@ -170,6 +194,7 @@ int SolveChannel(int bits, bool three, const TConstraint* cs, int n) {
 // endpoint; channels are independent once the assignment is fixed.
 std::int64_t BestAssigned(const TDistinct& d, bool three) {
   const int entries = three ? 3 : 4;
+  if (d.Count >= entries) return -1;  // would need both endpoints
   int total = 1;
   for (int k = 0; k < d.Count; ++k) total *= entries;
   std::int64_t best = -1;
@@ -182,6 +207,8 @@ std::int64_t BestAssigned(const TDistinct& d, bool three) {
       used |= 1 << entry[k];
     }
     if (!ok || (used & 3) == 3) continue;
+    for (int k = 0; k < d.Count; ++k) ok = ok && (entry[k] >= 2 || Representable(d.Colour[k]));
+    if (!ok) continue;
     int packed[2] = {0, 0};
     for (int ch = 0; ch < 3 && ok; ++ch) {
       TConstraint cs[4];

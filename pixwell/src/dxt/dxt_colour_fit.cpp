@@ -5,9 +5,9 @@
 // rounding and the selectors recomputed, a few times.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "dxt/dxt_colour_refine.h"
+#include "dxt/dxt_tables.h"
 
 namespace pixwell::dxt::detail {
 
@@ -70,16 +70,20 @@ struct TOrder {
 TOrder SortAlongAxis(const TPointsF& p, int n, const TVec& mean, const TVec& axis) {
   TOrder o;
   o.N = n;
+  // Rank sort on integer keys, largest projection first, ties by index: branch free,
+  // which beats an insertion sort on 16 texels.
+  float t[16];
+  std::uint32_t key[16];
   for (int i = 0; i < n; ++i) {
-    const float t =
-        (p.R[i] - mean.r) * axis.r + (p.G[i] - mean.g) * axis.g + (p.B[i] - mean.b) * axis.b;
-    int k = i;
-    for (; k > 0 && o.T[k - 1] < t; --k) {
-      o.T[k] = o.T[k - 1];
-      o.Index[k] = o.Index[k - 1];
-    }
-    o.T[k] = t;
-    o.Index[k] = i;
+    t[i] = (p.R[i] - mean.r) * axis.r + (p.G[i] - mean.g) * axis.g + (p.B[i] - mean.b) * axis.b;
+    const int fixed = static_cast<int>(std::lrint(t[i] * 32.0f));  // |t| < 442
+    key[i] = static_cast<std::uint32_t>(32768 - fixed) << 4 | static_cast<std::uint32_t>(i);
+  }
+  for (int i = 0; i < n; ++i) {
+    int rank = 0;
+    for (int j = 0; j < n; ++j) rank += key[j] < key[i];
+    o.Index[rank] = i;
+    o.T[rank] = t[i];
   }
   o.Prefix[0] = 0;
   for (int i = 0; i < n; ++i) o.Prefix[i + 1] = o.Prefix[i] + o.T[i];
@@ -121,10 +125,11 @@ TSplit EvenSplit(const TOrder& o, bool three) {
 }
 
 // How much the least-squares levels of a split reduce the squared error along the axis,
-// with the levels kept inside the colour cube (an endpoint outside it would be clamped, and
-// the split would not be worth what it seems); false for a split that fixes no levels.
-// The weights of the high endpoint are 1, 2/3, 1/3, 0 (or 1, 1/2, 0), scaled to integers.
-bool Score(const TOrder& o, bool three, int i, int j, int k, float& reduction) {
+// as num / den; false for a split that fixes no levels. Levels are kept inside the colour
+// cube: an endpoint outside it would be clamped, and the split is not worth what it
+// seems. The weights of the high endpoint are 1, 2/3, 1/3, 0 (or 1, 1/2, 0), scaled to
+// integers; the division is left to the comparison, as it is the slow part.
+bool Score(const TOrder& o, bool three, int i, int j, int k, float& num, float& den) {
   const int n = o.N;
   int aa, bb, ab;
   float ax, scale;
@@ -137,27 +142,38 @@ bool Score(const TOrder& o, bool three, int i, int j, int k, float& reduction) {
   }
   const int d = aa * bb - ab * ab;
   if (d <= 0) return false;
-  const float bx = o.Prefix[n] - ax, f = scale / static_cast<float>(d);
+  const float bx = o.Prefix[n] - ax, fd = static_cast<float>(d);
   const float faa = static_cast<float>(aa), fbb = static_cast<float>(bb),
               fab = static_cast<float>(ab);
-  const float a = std::clamp((ax * fbb - bx * fab) * f, o.Low, o.High);
-  const float b = std::clamp((bx * faa - ax * fab) * f, o.Low, o.High);
-  reduction = 2.0f * (a * ax + b * bx) - (a * a * faa + 2.0f * a * b * fab + b * b * fbb) / scale;
+  // Endpoints a = an * scale / d, b = bn * scale / d.
+  const float an = (ax * fbb - bx * fab) * scale, bn = (bx * faa - ax * fab) * scale;
+  const float low = o.Low * fd, high = o.High * fd;
+  if (an >= low && an <= high && bn >= low && bn <= high) {
+    num = (fbb * ax * ax - 2.0f * fab * ax * bx + faa * bx * bx) * scale;
+    den = fd;
+    return true;
+  }
+  const float a = std::clamp(an / fd, o.Low, o.High), b = std::clamp(bn / fd, o.Low, o.High);
+  num = 2.0f * (a * ax + b * bx) - (a * a * faa + 2.0f * a * b * fab + b * b * fbb) / scale;
+  den = 1.0f;
   return true;
 }
 
-// Best split within radius of start (each boundary moved by at most radius).
-TSplit SearchSplits(const TOrder& o, bool three, TSplit start, int radius) {
+// Best split near start: the boundaries of the endpoint runs moved by at most radius, the
+// middle one (four-colour) by at most middle.
+TSplit SearchSplits(const TOrder& o, bool three, TSplit start, int radius, int middle) {
   const int n = o.N;
   TSplit best = start;
-  float bestReduction = -1e30f, reduction = 0;
+  float bestNum = -1e30f, bestDen = 1.0f, num = 0, den = 1;
   for (int i = std::max(0, start.I - radius); i <= std::min(n, start.I + radius); ++i) {
-    for (int j = std::max(i, start.J - radius); j <= std::min(n, start.J + radius); ++j) {
+    const int rj = three ? radius : middle;
+    for (int j = std::max(i, start.J - rj); j <= std::min(n, start.J + rj); ++j) {
       const int kLow = three ? j : std::max(j, start.K - radius);
       const int kHigh = three ? j : std::min(n, start.K + radius);
       for (int k = kLow; k <= kHigh; ++k) {
-        if (Score(o, three, i, j, k, reduction) && reduction > bestReduction) {
-          bestReduction = reduction;
+        if (Score(o, three, i, j, k, num, den) && num * bestDen > bestNum * den) {
+          bestNum = num;
+          bestDen = den;
           best = {i, j, k};
         }
       }
@@ -167,22 +183,33 @@ TSplit SearchSplits(const TOrder& o, bool three, TSplit start, int radius) {
 }
 
 struct TEffort {
-  int Radius;  // of the split search
-  int Rounds;  // of endpoint fit and new selectors
-  int Steps;   // rounds of one-code endpoint steps
+  int Radius;         // of the split search, boundaries of the endpoint runs
+  int Middle;         // of the split search, the middle boundary (four-colour)
+  int Rounds;         // of endpoint fit and new selectors
+  int Steps;          // rounds of one-code endpoint steps
+  float ThreeColour;  // DXT1: try three-colour blocks when the four-colour error per texel
+                      // exceeds this; below it they almost never win
 };
 
 TEffort Effort(TQuality quality) {
-  if (const char* e = std::getenv("DXT_EFFORT")) return {e[0] - 'a', e[1] - '0', e[2] - '0'};  // TEMP
   switch (quality) {
-    case dqFast: return {1, 1, 0};
-    case dqHigh: return {16, 8, 4};
-    default: return {2, 2, 0};
+    case dqFast:
+      return {1, 0, 1, 0, 100.0f};
+    case dqHigh:
+      return {16, 16, 8, 4, 0.0f};
+    default:
+      return {2, 1, 2, 0, 30.0f};
   }
 }
 
-TFitState FitMode(const TPointsF& p, const TOrder& o, bool three, const TEffort& effort) {
-  const TSplit split = SearchSplits(o, three, EvenSplit(o, three), effort.Radius);
+TCodes Quantise(const TVec& v) {
+  const auto q = [](float x) { return static_cast<int>(std::clamp(x, 0.0f, 255.0f) + 0.5f); };
+  return {kNearest5[q(v.r)], kNearest6[q(v.g)], kNearest5[q(v.b)]};
+}
+
+TFitState FitMode(const TPointsF& p, const TOrder& o, const TVec& mean, const TVec& axis,
+                  bool three, const TEffort& effort) {
+  const TSplit split = SearchSplits(o, three, EvenSplit(o, three), effort.Radius, effort.Middle);
   TFitState s;
   for (int x = 0; x < o.N; ++x) {
     s.Sel[o.Index[x]] = static_cast<std::uint8_t>(x < split.I   ? 0
@@ -190,8 +217,17 @@ TFitState FitMode(const TPointsF& p, const TOrder& o, bool three, const TEffort&
                                                   : x < split.K ? 3
                                                                 : 1);
   }
-  for (int round = 0; round < effort.Rounds; ++round) {
+  for (int round = 0; round < std::max(effort.Rounds, 1); ++round) {
     if (!RefineOnce(p, three, s)) break;
+  }
+  if (s.Error >= 1e30f) {
+    // The split fixed no endpoints (texels all on one entry): take the axis extremes.
+    const auto at = [&](float t) {
+      return TVec{mean.r + axis.r * t, mean.g + axis.g * t, mean.b + axis.b * t};
+    };
+    s.A = Quantise(at(o.T[0]));
+    s.B = Quantise(at(o.T[o.N - 1]));
+    s.Error = Evaluate(p, s.A, s.B, three, s.Sel);
   }
   return s;
 }
@@ -207,9 +243,9 @@ TColourCandidate FitColour(const TFitPoints& pts, bool allowFour, bool allowThre
   const TEffort effort = Effort(options.Quality);
   TFitState best;
   bool three = false;
-  if (allowFour) best = FitMode(p, order, false, effort);
-  if (allowThree) {
-    const TFitState s = FitMode(p, order, true, effort);
+  if (allowFour) best = FitMode(p, order, mean, axis, false, effort);
+  if (allowThree && (!allowFour || best.Error > effort.ThreeColour * static_cast<float>(pts.N))) {
+    const TFitState s = FitMode(p, order, mean, axis, true, effort);
     if (s.Error < best.Error) {
       best = s;
       three = true;

@@ -27,7 +27,7 @@ inline std::uint16_t PackCodes(const TCodes& c) {
 // ColourPalette(A, B, Three) (four-colour formulas when not Three, whatever the order).
 struct TColourCandidate {
   TCodes A{0, 0, 0}, B{0, 0, 0};
-  bool Three = false;  // three-colour palette (DXT1 only)
+  bool Three = false;   // three-colour palette (DXT1 only)
   float Error = 1e30f;  // sum of squared RGB errors
   std::uint8_t Sel[16] = {};
 };

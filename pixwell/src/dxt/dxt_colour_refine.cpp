@@ -12,8 +12,7 @@ namespace pixwell::dxt::detail {
 
 namespace {
 
-float EvaluatePalette(const TPointsF& p, const TColour pal[4], int entries,
-                      std::uint8_t sel[16]) {
+float EvaluatePalette(const TPointsF& p, const TColour pal[4], int entries, std::uint8_t sel[16]) {
 #if defined(__SSE2__)
   // Four texels at a time.
   __m128 total = _mm_setzero_ps();
@@ -25,12 +24,11 @@ float EvaluatePalette(const TPointsF& p, const TColour pal[4], int entries,
       const __m128 dr = _mm_sub_ps(r, _mm_set1_ps(static_cast<float>(pal[k].r)));
       const __m128 dg = _mm_sub_ps(g, _mm_set1_ps(static_cast<float>(pal[k].g)));
       const __m128 db = _mm_sub_ps(b, _mm_set1_ps(static_cast<float>(pal[k].b)));
-      const __m128 e = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dr, dr), _mm_mul_ps(dg, dg)),
-                                  _mm_mul_ps(db, db));
+      const __m128 e =
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(dr, dr), _mm_mul_ps(dg, dg)), _mm_mul_ps(db, db));
       const __m128i less = _mm_castps_si128(_mm_cmplt_ps(e, best));
       best = _mm_min_ps(e, best);
-      index = _mm_or_si128(_mm_andnot_si128(less, index),
-                           _mm_and_si128(less, _mm_set1_epi32(k)));
+      index = _mm_or_si128(_mm_andnot_si128(less, index), _mm_and_si128(less, _mm_set1_epi32(k)));
     }
     total = _mm_add_ps(total, _mm_mul_ps(best, _mm_load_ps(p.W + j)));
     alignas(16) std::int32_t s[4];
@@ -93,24 +91,39 @@ float ChannelError(const TGroups& g, int ch, int bits, bool three, int p, int q)
   return total;
 }
 
-// Least-squares endpoints of one channel, then the best of the two codes around each
-// under the exact rounding. False when the selectors leave the channel undetermined.
-bool ChannelFit(const TGroups& g, int ch, bool three, int& p, int& q) {
+// The least-squares system for the selectors' weights; the same for all channels.
+struct TNormal {
+  float WA[4], WB[4];     // weights of endpoints a and b per entry
+  float AA, AB, BB, Inv;  // matrix and 1 / determinant
+};
+
+bool Normal(const TGroups& g, bool three, TNormal& m) {
   static constexpr float kFour[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
   static constexpr float kThree[4] = {1.0f, 0.0f, 0.5f, 0.0f};
   const float* w = three ? kThree : kFour;
-  float aa = 0, ab = 0, bb = 0, ax = 0, bx = 0;
+  m.AA = m.AB = m.BB = 0;
   for (int s = 0; s < 4; ++s) {
-    const float wa = w[s], wb = 1.0f - wa;
-    aa += g.N[s] * wa * wa;
-    ab += g.N[s] * wa * wb;
-    bb += g.N[s] * wb * wb;
-    ax += wa * g.S[ch][s];
-    bx += wb * g.S[ch][s];
+    m.WA[s] = w[s];
+    m.WB[s] = 1.0f - w[s];
+    m.AA += g.N[s] * m.WA[s] * m.WA[s];
+    m.AB += g.N[s] * m.WA[s] * m.WB[s];
+    m.BB += g.N[s] * m.WB[s] * m.WB[s];
   }
-  const float det = aa * bb - ab * ab;
+  const float det = m.AA * m.BB - m.AB * m.AB;
   if (std::fabs(det) < 1e-3f) return false;
-  const float a = (ax * bb - bx * ab) / det, b = (bx * aa - ax * ab) / det;
+  m.Inv = 1.0f / det;
+  return true;
+}
+
+// Least-squares endpoints of one channel, then the best of the two codes around each
+// under the exact rounding.
+void ChannelFit(const TGroups& g, const TNormal& m, int ch, bool three, int& p, int& q) {
+  float ax = 0, bx = 0;
+  for (int s = 0; s < 4; ++s) {
+    ax += m.WA[s] * g.S[ch][s];
+    bx += m.WB[s] * g.S[ch][s];
+  }
+  const float a = (ax * m.BB - bx * m.AB) * m.Inv, b = (bx * m.AA - ax * m.AB) * m.Inv;
   const int bits = ch == 1 ? 6 : 5, maxCode = (1 << bits) - 1;
   const auto& nearest = bits == 5 ? kNearest5 : kNearest6;
   const auto around = [&](float v, int out[2]) {
@@ -130,12 +143,9 @@ bool ChannelFit(const TGroups& g, int ch, bool three, int& p, int& q) {
       q = qc[i & 1];
     }
   }
-  return true;
 }
 
-bool SameCodes(const TCodes& a, const TCodes& b) {
-  return a.R == b.R && a.G == b.G && a.B == b.B;
-}
+bool SameCodes(const TCodes& a, const TCodes& b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
 
 }  // namespace
 
@@ -148,10 +158,13 @@ float Evaluate(const TPointsF& p, const TCodes& a, const TCodes& b, bool three,
 
 bool RefineOnce(const TPointsF& p, bool three, TFitState& s) {
   const TGroups g = Group(p, s.Sel);
+  TNormal m;
+  if (!Normal(g, three, m)) return false;
   TCodes a = s.A, b = s.B;
-  const bool fitted = ChannelFit(g, 0, three, a.R, b.R) | ChannelFit(g, 1, three, a.G, b.G) |
-                      ChannelFit(g, 2, three, a.B, b.B);
-  if (!fitted || (SameCodes(a, s.A) && SameCodes(b, s.B))) return false;
+  ChannelFit(g, m, 0, three, a.R, b.R);
+  ChannelFit(g, m, 1, three, a.G, b.G);
+  ChannelFit(g, m, 2, three, a.B, b.B);
+  if (SameCodes(a, s.A) && SameCodes(b, s.B)) return false;
   std::uint8_t next[16];
   const float error = Evaluate(p, a, b, three, next);
   if (error >= s.Error) return false;

@@ -62,10 +62,16 @@ void Unpremultiply(TRgba texels[16]) {
 
 }  // namespace
 
-std::size_t BlockBytes(std::uint32_t format) { return format == D3DFMT_DXT1 ? 8 : 16; }
+std::size_t BlockBytes(std::uint32_t format) {
+  return !detail::IsDxt(format) ? 0 : format == D3DFMT_DXT1 ? 8 : 16;
+}
 
 void DecodeBlock(std::uint32_t format, const std::uint8_t* block, TRgba out[16]) {
   using namespace detail;
+  if (!IsDxt(format)) {
+    for (int i = 0; i < 16; ++i) out[i] = {0, 0, 0, 0};
+    return;
+  }
   if (format == D3DFMT_DXT1) {
     DecodeColour(block, true, out);
     return;

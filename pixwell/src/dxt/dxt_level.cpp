@@ -22,21 +22,26 @@ unsigned ThreadCount(unsigned requested, std::uint32_t blocksWide, std::uint32_t
   return std::clamp(n, 1u, std::max(1u, blocksHigh));
 }
 
-// Runs rows(first, last) over [0, blockRows), split into contiguous ranges.
+// Runs rows(first, last) over [0, blockRows), split into contiguous ranges. Every block
+// is encoded alone, so the split cannot change the result. Ranges whose thread cannot be
+// started run on the calling thread.
 template <class TRows>
 void ForBlockRows(unsigned threads, std::uint32_t blockRows, const TRows& rows) {
-  if (threads <= 1) {
-    rows(0u, blockRows);
-    return;
-  }
+  const auto bound = [&](unsigned t) {
+    return static_cast<std::uint32_t>(std::uint64_t{blockRows} * t / threads);
+  };
   std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) {
-    const auto first = static_cast<std::uint32_t>(std::uint64_t{blockRows} * t / threads);
-    const auto last = static_cast<std::uint32_t>(std::uint64_t{blockRows} * (t + 1) / threads);
-    pool.emplace_back([&rows, first, last] { rows(first, last); });
+  unsigned started = 1;  // range 0 is ours
+  try {
+    pool.reserve(threads - 1);
+    for (; started < threads; ++started) {
+      const std::uint32_t first = bound(started), last = bound(started + 1);
+      pool.emplace_back([&rows, first, last] { rows(first, last); });
+    }
+  } catch (...) {
   }
-  rows(0u, static_cast<std::uint32_t>(blockRows / threads));
+  rows(0u, bound(1));
+  for (unsigned t = started; t < threads; ++t) rows(bound(t), bound(t + 1));
   for (std::thread& t : pool) t.join();
 }
 
@@ -52,8 +57,8 @@ void GatherBlock(const std::uint8_t* src, std::size_t srcPitch, std::uint32_t wi
   }
 }
 
-void ScatterBlock(const TRgba in[16], std::uint32_t width, std::uint32_t height,
-                  std::uint32_t bx, std::uint32_t by, std::uint8_t* dst, std::size_t dstPitch) {
+void ScatterBlock(const TRgba in[16], std::uint32_t width, std::uint32_t height, std::uint32_t bx,
+                  std::uint32_t by, std::uint8_t* dst, std::size_t dstPitch) {
   for (std::uint32_t y = 0; y < 4 && by * 4 + y < height; ++y) {
     std::uint8_t* row = dst + (by * 4 + y) * dstPitch;
     for (std::uint32_t x = 0; x < 4 && bx * 4 + x < width; ++x) {
@@ -72,7 +77,7 @@ void ScatterBlock(const TRgba in[16], std::uint32_t width, std::uint32_t height,
 void CompressLevel(std::uint32_t format, const std::uint8_t* src, std::size_t srcPitch,
                    std::uint32_t width, std::uint32_t height, std::uint8_t* dst,
                    std::size_t dstPitch, const TEncodeOptions& options) {
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0 || !detail::IsDxt(format)) return;
   const std::uint32_t blocksWide = BlockCount(width), blocksHigh = BlockCount(height);
   const std::size_t blockBytes = BlockBytes(format);
   const auto rows = [&](std::uint32_t first, std::uint32_t last) {
@@ -91,7 +96,7 @@ void CompressLevel(std::uint32_t format, const std::uint8_t* src, std::size_t sr
 void DecompressLevel(std::uint32_t format, const std::uint8_t* src, std::size_t srcPitch,
                      std::uint32_t width, std::uint32_t height, std::uint8_t* dst,
                      std::size_t dstPitch) {
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0 || !detail::IsDxt(format)) return;
   const std::uint32_t blocksWide = BlockCount(width), blocksHigh = BlockCount(height);
   const std::size_t blockBytes = BlockBytes(format);
   TRgba texels[16];

@@ -34,8 +34,7 @@ constexpr int Third(int a, int b) { return (2 * a + b + 1) / 3; }
 constexpr int Half(int a, int b) { return (a + b + 1) / 2; }
 
 // Palette of a colour block. threeColour selects the DXT1 mode with the transparent entry.
-inline void ColourPalette(std::uint16_t c0, std::uint16_t c1, bool threeColour,
-                          TColour out[4]) {
+inline void ColourPalette(std::uint16_t c0, std::uint16_t c1, bool threeColour, TColour out[4]) {
   const TColour a = Expand565(c0), b = Expand565(c1);
   out[0] = a;
   out[1] = b;
@@ -75,6 +74,10 @@ inline void Write32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+inline bool IsDxt(std::uint32_t format) {
+  return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
+         format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
+}
 inline bool IsPremultiplied(std::uint32_t format) {
   return format == D3DFMT_DXT2 || format == D3DFMT_DXT4;
 }

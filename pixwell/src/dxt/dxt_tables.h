@@ -92,8 +92,9 @@ constexpr std::array<std::int16_t, 256> MakeExactPair() {
   for (int p = 0; p < (1 << Bits); ++p) {
     for (int q = 0; q < (1 << Bits); ++q) {
       const int a = ExpandBits(p, Bits), b = ExpandBits(q, Bits);
-      const int e = Kind == 0 ? (2 * a + b + 1) / 3 : Kind == 1 ? (a + 2 * b + 1) / 3
-                                                                 : (a + b + 1) / 2;
+      const int e = Kind == 0   ? (2 * a + b + 1) / 3
+                    : Kind == 1 ? (a + 2 * b + 1) / 3
+                                : (a + b + 1) / 2;
       t[e] = static_cast<std::int16_t>(p << 8 | q);
     }
   }
