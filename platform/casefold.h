@@ -13,4 +13,7 @@ namespace karvel {
 std::string FoldCase(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// Appends the code point c to out as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace karvel

@@ -136,6 +136,18 @@ bool CoversLevel(const RECT* rect, std::uint32_t width, std::uint32_t height) {
           rect->bottom == static_cast<std::int32_t>(height));
 }
 
+// One level into another's format; texels equal to a non-zero colour key become
+// transparent black on the way.
+void ConvertKeyed(const TConstLevel& src, const TMutableLevel& dst, std::uint32_t colorKey) {
+  if (colorKey == 0) {
+    ConvertLevel(src, dst);
+    return;
+  }
+  std::vector<std::uint8_t> argb = UnpackToArgb(src);
+  ApplyColourKey(argb, colorKey);
+  PackFromArgb(argb.data(), std::size_t{dst.Width} * 4, true, dst);
+}
+
 }  // namespace
 
 extern "C" {
@@ -196,13 +208,7 @@ HRESULT BD3DXLoadSurfaceFromMemory(TSurface* destSurface, const void* /*destPale
       return PW_E_INVALIDCALL;
     const TConstLevel src{srcFormat, dst.Width, dst.Height, srcPitch,
                           static_cast<const std::uint8_t*>(srcMemory)};
-    if (colorKey == 0) {
-      ConvertLevel(src, dst);
-      return PW_OK;
-    }
-    std::vector<std::uint8_t> argb = UnpackToArgb(src);
-    ApplyColourKey(argb, colorKey);
-    PackFromArgb(argb.data(), std::size_t{dst.Width} * 4, true, dst);
+    ConvertKeyed(src, dst, colorKey);
     return PW_OK;
   });
 }
@@ -221,13 +227,7 @@ HRESULT BD3DXLoadSurfaceFromSurface(TSurface* destSurface, const void* /*destPal
         !CoversLevel(srcRect, src.Width, src.Height))
       return PW_E_NOTSUPPORTED;
     if (src.Bits == dst.Bits) return PW_OK;  // a level onto itself
-    if (colorKey == 0) {
-      ConvertLevel(src, dst);
-      return PW_OK;
-    }
-    std::vector<std::uint8_t> argb = UnpackToArgb(src);
-    ApplyColourKey(argb, colorKey);
-    PackFromArgb(argb.data(), std::size_t{dst.Width} * 4, true, dst);
+    ConvertKeyed(src, dst, colorKey);
     return PW_OK;
   });
 }
