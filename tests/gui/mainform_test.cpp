@@ -16,6 +16,8 @@
 #include "app/gui/selgameform.h"
 #include "browser/resourcelist.h"
 #include "common/tempdir.h"
+#include "platform/tick.h"
+#include "texture/testpictures.h"
 #include "tools/samplegame/samplegame.h"
 
 namespace karvel {
@@ -158,6 +160,45 @@ TEST_F(MainFormTest, NeitherGameFoundAsksAndReportsEachMissingGame) {
   EXPECT_NE(Messages.Shown[1].second.find("Deus Ex 2"), std::string::npos);
   EXPECT_NE(Messages.Shown[2].second.find("Deus Ex 2"), std::string::npos);
   EXPECT_EQ(form->ResCombo->count(), 0);
+}
+
+TEST_F(MainFormTest, ListRepaintsOnceBetween100And200MsAfterAColumnDrag) {
+  auto form = Start(2);
+  const std::uint32_t now = GetTickCount32();
+  struct TCase {
+    std::uint32_t LastTrack;
+    std::uint32_t After;  // FLastTrackTick after one timer tick
+  };
+  const TCase cases[] = {
+      {0, 0},                // nothing pending
+      {now - 20, now - 20},  // still dragging: wait
+      {now - 150, 0},        // in the window: repaint once and forget the drag
+      {now - 5000, now - 5000},
+  };
+  for (const TCase& c : cases) {
+    form->FLastTrackTick = c.LastTrack;
+    form->DragTimerTimer();
+    EXPECT_EQ(form->FLastTrackTick, c.After) << now - c.LastTrack;
+  }
+  form->ResourceHeaderSectionTrack();
+  EXPECT_NE(form->FLastTrackTick, 0u);
+}
+
+TEST_F(MainFormTest, ConvertToDdsWritesEachChosenPictureBesideItself) {
+  auto form = Start(1);
+  const auto bmp = test::MakeBmp24(16, 8, test::Gradient);
+  test::WriteBytes(Dir / "wall.old.bmp", bmp);
+  test::WriteFile(Dir / "broken.bmp", "BM not really");
+  test::WriteBytes(Dir / "floor.bmp", bmp);
+  Dialogs.OpenAnswers.push_back({Dir / "wall.old.bmp", Dir / "broken.bmp", Dir / "floor.bmp"});
+  form->ConvertDDSBtn->click();
+  ASSERT_EQ(Dialogs.Asked.size(), 1u);
+  EXPECT_TRUE(Dialogs.Asked[0].MultiSelect);
+  EXPECT_TRUE(std::filesystem::exists(Dir / "wall.old.dds"));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "broken.dds"));
+  EXPECT_TRUE(std::filesystem::exists(Dir / "floor.dds"));
+  ASSERT_EQ(Messages.Shown.size(), 1u);  // the broken picture's load message
+  EXPECT_EQ(Messages.Shown[0].second.rfind("Load image on texture failed, code: ", 0), 0u);
 }
 
 TEST(GameChoiceDialog, PreselectsDeusEx2AndAnswersByRadioButton) {
