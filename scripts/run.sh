@@ -3,11 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh build
+KARVEL_TARGETS="karvel karvel-cli karvel-samplegame" bash scripts/build.sh build
 if ! build/karvel-cli games | grep -q "install kind: \(full\|demo\)"; then
   sample="${XDG_DATA_HOME:-$HOME/.local/share}/karvel/sample-prefix"
   echo "No game found; starting on the sample game in $sample"
-  build/karvel-samplegame "$sample"
+  # Written once, so that what a user tries on it survives the next start.
+  [ -f "$sample/system.reg" ] || build/karvel-samplegame "$sample"
   export WINEPREFIX="$sample"
 fi
 exec build/karvel "$@"
