@@ -13,8 +13,7 @@ class TTempDir {
  public:
   TTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "karvel-test-XXXXXX").string();
-    FPath = mkdtemp(pattern.data());
-    FPath += '/';
+    FPath = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
   }
   ~TTempDir() {
     std::error_code ec;
@@ -24,6 +23,18 @@ class TTempDir {
   TTempDir& operator=(const TTempDir&) = delete;
   const std::string& Path() const { return FPath; }  // ends in '/'
   std::string operator/(const std::string& relative) const { return FPath + relative; }
+
+  // Writes a file below the folder, creating the folders on the way; returns its path.
+  std::string Write(const std::string& relative, const std::string& bytes) const {
+    const std::string path = FPath + relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string MakeFolder(const std::string& relative) const {
+    std::filesystem::create_directories(FPath + relative);
+    return FPath + relative;
+  }
 
  private:
   std::string FPath;

@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "tempfolder.h"
+#include "common/tempdir.h"
 
 namespace fs = std::filesystem;
 
 namespace karvel {
 namespace {
 
-using test::TTempFolder;
+using test::TTempDir;
 
 // A prefix as Wine makes it: c: a relative link to ../drive_c, d: an absolute link to a
 // folder outside the prefix.
@@ -26,7 +26,7 @@ class WinePrefixTest : public ::testing::Test {
     fs::create_directory_symlink("../drive_c", FPrefix + "dosdevices/c:");
     fs::create_directory_symlink(FTemp.Path() + "other disk", FPrefix + "dosdevices/d:");
   }
-  TTempFolder FTemp;
+  TTempDir FTemp;
   std::string FPrefix;
 };
 
@@ -79,7 +79,7 @@ TEST_F(WinePrefixTest, FindsPersonalFolderVariants) {
 }
 
 TEST(OwnFolders, LiveUnderXdgFoldersAndCacheIsPrivate) {
-  TTempFolder temp;
+  TTempDir temp;
   TEnvironment env;
   env.XdgConfigHome = temp.Path() + "config";
   env.XdgCacheHome = temp.Path() + "cache";

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "tempfolder.h"
+#include "common/tempdir.h"
 
 namespace karvel {
 namespace {
 
-using test::ReadAll;
-using test::TTempFolder;
+using test::ReadFile;
+using test::TTempDir;
 
 const std::string kRegFile = std::string(KARVEL_TEST_DATA) + "/platform/system.reg";
 
@@ -22,7 +22,7 @@ std::string ValueOf(std::string_view text, std::string_view key, std::string_vie
 
 // Keys and values as Wine 8 writes them, escapes included.
 TEST(RegistryText, ReadsWineFile) {
-  const std::string text = ReadAll(kRegFile);
+  const std::string text = ReadFile(kRegFile);
   ASSERT_FALSE(text.empty());
   struct TCase {
     const char* Key;
@@ -103,7 +103,7 @@ std::string RegFileWith(const std::string& value) {
 // WINEPREFIX first, then ~/.wine, then the Proton prefixes; the first prefix that holds
 // the key answers, and a missing system.reg is a key that cannot be opened.
 TEST(WineRegistry, SearchesPrefixesInOrder) {
-  TTempFolder temp;
+  TTempDir temp;
   TEnvironment env;
   env.Home = temp.Path() + "home";
   env.WinePrefix = temp.MakeFolder("custom");

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "../platform/tempfolder.h"
+#include "common/tempdir.h"
 
 namespace karvel {
 namespace {
 
-using test::ReadAll;
-using test::TTempFolder;
+using test::ReadFile;
+using test::TTempDir;
 
 struct stat StatOf(const std::string& path) {
   struct stat info {};
@@ -22,7 +22,7 @@ struct stat StatOf(const std::string& path) {
 const std::string kUserIni = "; player settings\r\n[Engine.Input]\r\nFire=LeftMouse\r\n\r\n";
 
 TEST(IniFile, WritesKeyByKeyAndKeepsTheFile) {
-  TTempFolder temp;
+  TTempDir temp;
   const std::string path = temp.Write("User.ini", kUserIni);
   chmod(path.c_str(), 0640);
   TIniFile ini(path);
@@ -36,7 +36,7 @@ TEST(IniFile, WritesKeyByKeyAndKeepsTheFile) {
   const auto after = StatOf(path);
   EXPECT_NE(after.st_ino, before.st_ino);  // replaced through a rename
   EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(ReadFile(path),
             "; player settings\r\n[Engine.Input]\r\nFire=LeftMouse\r\nJump=Space\r\n\r\n");
   EXPECT_EQ(ini.ReadSectionValues("engine.input"),
             (std::vector<std::string>{"Fire=LeftMouse", "Jump=Space"}));
@@ -44,7 +44,7 @@ TEST(IniFile, WritesKeyByKeyAndKeepsTheFile) {
 
   ASSERT_TRUE(ini.DeleteKey("Engine.Input", "Jump"));
   ASSERT_TRUE(ini.EraseSection("Engine.Input"));
-  EXPECT_EQ(ReadAll(path), "; player settings\r\n");
+  EXPECT_EQ(ReadFile(path), "; player settings\r\n");
   // Nothing but the file itself in the folder: no temporary left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()),
                           std::filesystem::directory_iterator()),
@@ -52,14 +52,14 @@ TEST(IniFile, WritesKeyByKeyAndKeepsTheFile) {
 }
 
 TEST(IniFile, ReadOnlyFileIsRefusedAndUnchanged) {
-  TTempFolder temp;
+  TTempDir temp;
   const std::string path = temp.Write("System/Default.ini", kUserIni);
   chmod(path.c_str(), 0444);
   TIniFile ini(path);
   const TIniResult result = ini.WriteString("Engine.Input", "Fire", "RightMouse");
   EXPECT_FALSE(result);
   EXPECT_EQ(result.Error, "could not write " + path + ": the file is read-only");
-  EXPECT_EQ(ReadAll(path), kUserIni);
+  EXPECT_EQ(ReadFile(path), kUserIni);
   EXPECT_TRUE(ini.WriteString("Engine.Input", "Fire", "LeftMouse"));  // nothing to write
 
   const TIniResult bad = TIniFile(temp.Path() + "x.ini").WriteString("S", "K", "a\r\nb");
@@ -69,14 +69,14 @@ TEST(IniFile, ReadOnlyFileIsRefusedAndUnchanged) {
 }
 
 TEST(IniFile, MissingFileIsCreatedOnWriteOnly) {
-  TTempFolder temp;
+  TTempDir temp;
   TIniFile ini(temp.Path() + "karvel.ini");
   EXPECT_TRUE(ini.ReadSectionValues("General").empty());
   EXPECT_EQ(ini.ReadString("General", "ImportFolder", "c:\\"), "c:\\");
   ASSERT_TRUE(ini.DeleteKey("General", "ImportFolder"));
   EXPECT_FALSE(std::filesystem::exists(ini.Path()));
   ASSERT_TRUE(ini.WriteString("General", "ImportFolder", "/home/u/in"));
-  EXPECT_EQ(ReadAll(ini.Path()), "[General]\r\nImportFolder=/home/u/in\r\n");
+  EXPECT_EQ(ReadFile(ini.Path()), "[General]\r\nImportFolder=/home/u/in\r\n");
 
   const TIniResult noFolder = TIniFile(temp.Path() + "none/karvel.ini").WriteString("G", "K", "V");
   EXPECT_FALSE(noFolder);
@@ -84,12 +84,12 @@ TEST(IniFile, MissingFileIsCreatedOnWriteOnly) {
 }
 
 TEST(IniFile, LinkIsWrittenThrough) {
-  TTempFolder temp;
+  TTempDir temp;
   const std::string real = temp.Write("game/User.ini", kUserIni);
   std::filesystem::create_symlink(real, temp.Path() + "User.ini");
   ASSERT_TRUE(TIniFile(temp.Path() + "User.ini").WriteString("Engine.Input", "Fire", "X"));
   EXPECT_TRUE(std::filesystem::is_symlink(temp.Path() + "User.ini"));
-  EXPECT_EQ(ReadAll(real), "; player settings\r\n[Engine.Input]\r\nFire=X\r\n\r\n");
+  EXPECT_EQ(ReadFile(real), "; player settings\r\n[Engine.Input]\r\nFire=X\r\n\r\n");
 }
 
 std::string Utf16Le(std::string_view ascii) {
@@ -99,12 +99,12 @@ std::string Utf16Le(std::string_view ascii) {
 }
 
 TEST(IniFile, Utf16FileStaysUtf16) {
-  TTempFolder temp;
+  TTempDir temp;
   const std::string path = temp.Write("User.ini", Utf16Le("[S]\r\nA=1\r\n"));
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
   ASSERT_TRUE(ini.WriteString("S", "B", "2"));
-  EXPECT_EQ(ReadAll(path), Utf16Le("[S]\r\nA=1\r\nB=2\r\n"));
+  EXPECT_EQ(ReadFile(path), Utf16Le("[S]\r\nA=1\r\nB=2\r\n"));
 
   temp.Write("User.ini", Utf16Le("[S]\r\nA=1\r\n") + std::string("\x00\xD8", 2));  // lone surrogate
   EXPECT_FALSE(ini.WriteString("S", "A", "2"));
