@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -63,7 +64,8 @@ void TMainForm::StartOrder() {
     if (FServices.ChooseGame) {
       answer = FServices.ChooseGame();
     } else {
-      TSelGameFrm dialog(this);
+      TSelGameFrm dialog;
+      CentreOnScreen(dialog);
       dialog.exec();
       answer = dialog.Answer();  // the close box counts like "OK"
     }
@@ -147,6 +149,13 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::Button5Click() { close(); }
 
+void TMainForm::CentreOnScreen(QWidget& window) {
+  if (const QScreen* screen = window.screen()) {
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+  }
+}
+
 int TMainForm::CreateDevice() {
   D3DDevice = std::make_unique<TTextureOps>(*FMessages);
   pixwell::HRESULT result = 0;
@@ -170,6 +179,7 @@ void TMainForm::BuildWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(727, 500);
+  CentreOnScreen(*this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setGeometry(0, 0, 727, 460);
   PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; }"));

@@ -137,6 +137,7 @@ class TMainForm final : public QWidget {
   void PaintPreview(QPainter& painter);
 
   IMessages& Messages() { return *FMessages; }
+  static void CentreOnScreen(QWidget& window);
   IFileDialogs& FileDialogs() { return *FFileDialogs; }
 
  protected:

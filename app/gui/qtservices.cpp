@@ -58,7 +58,7 @@ std::string TQtFileDialogs::SaveFile(const TFileDialogOptions& options) {
 
 TKarvelApplication::TKarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
-  setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  // No display name: Qt would append it to every window's caption.
   ApplyFont();
 }
 
