@@ -26,6 +26,14 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
                     [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+// False for a missing file (silently) and for one that cannot be opened (with the message).
+bool OpenExisting(const std::string& path, TReadOnlyFile& file, IMessages& messages) {
+  if (!DatabaseExists(path)) return false;
+  if (file.Open(path)) return true;
+  messages.Error("Error: " + path + " could not be opened for reading");
+  return false;
+}
+
 }  // namespace
 
 std::int32_t EntryCountOfHeader(std::span<const std::uint8_t> fileHeader) {
@@ -72,12 +80,8 @@ TInfoHeaderFactory InfoHeaderFactoryForExtension(const std::string& extension) {
 
 bool LoadResourceIndex(const std::string& path, const TInfoHeaderFactory& newInfoHeader,
                        TResourceList& resources, IMessages& messages) {
-  if (!DatabaseExists(path)) return false;
   TReadOnlyFile file;
-  if (!file.Open(path)) {
-    messages.Error("Error: " + path + " could not be opened for reading");
-    return false;
-  }
+  if (!OpenExisting(path, file, messages)) return false;
   TResourceList loaded;
   if (const auto reader = NewReader(newInfoHeader)) {
     TIndexCursor cursor(file, *reader);
@@ -89,12 +93,8 @@ bool LoadResourceIndex(const std::string& path, const TInfoHeaderFactory& newInf
 }
 
 bool DetectResourceKinds(const std::string& path, TResourceList& resources, IMessages& messages) {
-  if (!DatabaseExists(path)) return false;
   TReadOnlyFile file;
-  if (!file.Open(path)) {
-    messages.Error("Error: " + path + " could not be opened for reading");
-    return false;
-  }
+  if (!OpenExisting(path, file, messages)) return false;
   for (const auto& resource : resources) ClassifyAt(file, *resource);
   return true;
 }
