@@ -14,6 +14,8 @@ namespace karvel::samplegame {
 
 namespace {
 
+// The layout is written out here on purpose rather than taken from the reader's
+// constants: the fixtures then check the reader instead of sharing its mistakes.
 constexpr std::size_t kFileHeaderSize = 48;
 constexpr std::size_t kEntryCountAt = 24;
 constexpr std::size_t kDataOffsetAt = 4;
