@@ -260,4 +260,48 @@ std::string EraseSection(std::string_view text, std::string_view section) {
 }
 
 }  // namespace ini
+
+void TIniBatch::WriteString(std::string_view section, std::string_view key,
+                            std::string_view value) {
+  FEdits.push_back({ekWrite, std::string(section), std::string(key), std::string(value)});
+}
+
+void TIniBatch::DeleteKey(std::string_view section, std::string_view key) {
+  FEdits.push_back({ekDelete, std::string(section), std::string(key), std::string()});
+}
+
+void TIniBatch::DeleteKeyIfValue(std::string_view section, std::string_view key,
+                                 std::string_view value) {
+  FEdits.push_back({ekDeleteIfValue, std::string(section), std::string(key), std::string(value)});
+}
+
+std::string TIniBatch::InvalidReason() const {
+  for (const auto& edit : FEdits) {
+    if (edit.Kind != ekWrite) continue;
+    if (auto reason = ini::InvalidEntryReason(edit.Section, edit.Key, edit.Value); !reason.empty())
+      return reason;
+  }
+  return std::string();
+}
+
+std::string TIniBatch::Apply(std::string_view text) const {
+  std::string out(text);
+  for (const auto& edit : FEdits) {
+    switch (edit.Kind) {
+      case ekWrite:
+        out = ini::WriteString(out, edit.Section, edit.Key, edit.Value);
+        break;
+      case ekDelete:
+        out = ini::DeleteKey(out, edit.Section, edit.Key);
+        break;
+      case ekDeleteIfValue:
+        // A sentinel default that no read value can equal: a missing key is left alone.
+        if (ini::ReadString(out, edit.Section, edit.Key, std::string_view("\n", 1)) == edit.Value)
+          out = ini::DeleteKey(out, edit.Section, edit.Key);
+        break;
+    }
+  }
+  return out;
+}
+
 }  // namespace karvel

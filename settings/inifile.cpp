@@ -195,14 +195,18 @@ std::string WriteTarget(const std::string& path) {
 }
 
 TIniResult Modify(const std::string& path,
-                  const std::function<std::string(std::string_view)>& change) {
+                  const std::function<std::string(std::string_view)>& change,
+                  bool clearReadOnly = false) {
   const std::string target = WriteTarget(path);
-  const TFileText file = ReadFileText(target);
+  TFileText file = ReadFileText(target);
   if (!file.Exists && !file.Missing) return Failure(path, file.Error);
   const std::string text = change(file.Text);
   if (file.Exists && text == file.Text) return TIniResult{};  // nothing to change: no write
   if (!file.Exists && text.empty()) return TIniResult{};      // nothing to create
   if (!file.Lossless) return Failure(path, "the file is not valid UTF-16 text");
+  if (file.Exists && (file.Info.st_mode & S_IWUSR) == 0 && clearReadOnly &&
+      chmod(target.c_str(), (file.Info.st_mode & 07777) | S_IWUSR) == 0)
+    file.Info.st_mode |= S_IWUSR;  // the replacement is writable too
   if (file.Exists && (file.Info.st_mode & S_IWUSR) == 0)
     return Failure(path, "the file is read-only");
   if (file.Exists && access(target.c_str(), W_OK) != 0) return Failure(path, std::strerror(errno));
@@ -242,6 +246,15 @@ TIniResult TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 
 TIniResult TIniFile::EraseSection(std::string_view section) {
   return Modify(FPath, [&](std::string_view text) { return ini::EraseSection(text, section); });
+}
+
+std::string TIniFile::ReadText() const { return ReadFileText(FPath).Text; }
+
+TIniResult TIniFile::WriteBatch(const TIniBatch& batch, bool clearReadOnly) {
+  if (auto reason = batch.InvalidReason(); !reason.empty()) return Failure(FPath, reason);
+  if (batch.Empty()) return TIniResult{};
+  return Modify(
+      FPath, [&](std::string_view text) { return batch.Apply(text); }, clearReadOnly);
 }
 
 std::string ListingValue(const std::vector<std::string>& listing, std::string_view key) {

@@ -23,6 +23,8 @@ struct TIniResult {
 // when the file is read-only (no owner write permission: the caller clears it first),
 // cannot be read or written, or the entry is invalid (see ini::InvalidEntryReason).
 // UTF-16 files (with a BOM) are read and written back in UTF-16; all others as bytes.
+class TIniBatch;
+
 class TIniFile {
  public:
   explicit TIniFile(std::string path) : FPath(std::move(path)) {}
@@ -43,8 +45,41 @@ class TIniFile {
   TIniResult DeleteKey(std::string_view section, std::string_view key);
   TIniResult EraseSection(std::string_view section);
 
+  // The file's text as the engine reads it: "" when missing or unreadable. Several reads
+  // from one text see one state of the file.
+  std::string ReadText() const;
+  // Applies the batch's edits in their order and replaces the file once: the result is
+  // byte for byte what the edits made one by one would give, but with one write and one
+  // fsync, and a crash leaves the old file or the new one. Fails, changing nothing, when
+  // an edit is invalid or the file cannot be written. A read-only file fails unless
+  // clearReadOnly, which adds the owner's write permission when (and only when) the file
+  // is about to be replaced.
+  TIniResult WriteBatch(const TIniBatch& batch, bool clearReadOnly = false);
+
  private:
   std::string FPath;
+};
+
+// Edits gathered for one file, to be made in one step (TIniFile::WriteBatch).
+class TIniBatch {
+ public:
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view section, std::string_view key);
+  // Deletes the key only while its value (as read) is exactly value, letter case included.
+  void DeleteKeyIfValue(std::string_view section, std::string_view key, std::string_view value);
+  bool Empty() const { return FEdits.empty(); }
+  // Why the batch cannot be written ("" when it can): the first invalid entry's reason.
+  std::string InvalidReason() const;
+  // The text after every edit, in order.
+  std::string Apply(std::string_view text) const;
+
+ private:
+  enum TEditKind { ekWrite, ekDelete, ekDeleteIfValue };
+  struct TEdit {
+    TEditKind Kind;
+    std::string Section, Key, Value;
+  };
+  std::vector<TEdit> FEdits;
 };
 
 // The pure engine on the file's bytes, for tests and fuzzing. A UTF-8 BOM is kept and
