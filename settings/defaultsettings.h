@@ -94,6 +94,10 @@ class TDXDefaultSettings : public TDefaultSettings {
   bool Overbright = false;
 
  private:
+  void AddIntroMovies(TIniBatch& batch, const TDXDefaultSettings& current,
+                      IMessages& messages) const;
+  std::string NotFiniteReason() const;
+
   std::string FPath;
   std::vector<TDXFontInstance> FFonts;
 };
