@@ -25,6 +25,9 @@ using TCommandAdder = void (*)(CLI::App& app, TCliContext& context);
 void AddGamesCommand(CLI::App& app, TCliContext& context);
 void AddListCommand(CLI::App& app, TCliContext& context);
 void AddConvertCommand(CLI::App& app, TCliContext& context);
+void AddInfoCommand(CLI::App& app, TCliContext& context);
+void AddExportCommand(CLI::App& app, TCliContext& context);
+void AddImportCommand(CLI::App& app, TCliContext& context);
 
 // Parses args (without the program name) and runs the chosen command.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -11,7 +11,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   SetDefaultMessages(&messages);
   CLI::App app{"karvel-cli: texture import and export for Deus Ex 2 and Thief 3"};
   app.require_subcommand(1);
-  for (TCommandAdder add : {&AddGamesCommand, &AddListCommand, &AddConvertCommand}) {
+  for (TCommandAdder add : {&AddGamesCommand, &AddListCommand, &AddConvertCommand, &AddInfoCommand,
+                              &AddExportCommand, &AddImportCommand}) {
     add(app, context);
   }
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
