@@ -68,8 +68,9 @@ bool CopyAll(int from, int to) {
 
 int CreateTemporary(const std::string& backup, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = FolderOf(backup) + "." + NameOf(backup) + ".tmp" + std::to_string(getpid()) + "-" +
-           std::to_string(attempt);
+    // Short, so that it fits wherever the ".bak" name fits.
+    name = FolderOf(backup) + ".bak" + std::to_string(getpid()) + "-" + std::to_string(attempt) +
+           ".tmp";
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
