@@ -1,8 +1,13 @@
+#include <QIcon>
+
 #include "app/gui/mainform.h"
 #include "app/gui/qtservices.h"
 
 int main(int argc, char** argv) {
   karvel::TKarvelApplication app(argc, argv);
+  // Ties the window to the installed desktop entry and its icon.
+  app.setDesktopFileName(QStringLiteral("karvel"));
+  app.setWindowIcon(QIcon::fromTheme(QStringLiteral("karvel")));
   try {
     karvel::TMainForm form;
     if (form.FTerminated) return 1;
