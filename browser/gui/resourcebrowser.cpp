@@ -17,6 +17,7 @@
 #include "browser/gui/resourcelistmodel.h"
 #include "browser/resourcelist.h"
 #include "platform/tick.h"
+#include "platform/windows1252.h"
 #include "resdb/database.h"
 
 namespace karvel {
@@ -98,7 +99,7 @@ void TMainForm::BuildResourcesPage() {
   c = new QMenu(this);
   c->addAction(QStringLiteral("Copy Name to Clipboard"), this, [this] {
     if (TDXResource* entry = ResourceListDataObject(SelectedRow())) {
-      QApplication::clipboard()->setText(QString::fromStdString(entry->Name));
+      QApplication::clipboard()->setText(QString::fromStdString(Windows1252ToUtf8(entry->Name)));
     }
   });
   connect(ResourceList, &QWidget::customContextMenuRequested, this,
@@ -229,7 +230,7 @@ void TMainForm::ResourceListDrawItem(QPainter& painter, int index, const QRect& 
   QRect cell = rect;
   int x = rect.left();
   for (int column = 0; column < ResourceHeader->count(); ++column) {
-    const QString text = column == 0 ? QString::fromStdString(entry->Name)
+    const QString text = column == 0 ? QString::fromStdString(Windows1252ToUtf8(entry->Name))
                                      : QString::fromStdString(ResourceTypeText(*entry));
     painter.drawText(QRect(x, rect.top(), rect.right() - x, rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text);
