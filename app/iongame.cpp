@@ -136,8 +136,12 @@ std::string TIonGame::GetPath(int kind) const {
 }
 
 bool TIonGame::WriteToolSetting(const std::string& key, const std::string& value) const {
-  if (EnsureToolFolder(FEnv).empty()) return false;
-  return static_cast<bool>(TIniFile(GetPath(pkToolSettings)).WriteString(kGeneral, key, value));
+  const std::string file = GetPath(pkToolSettings);
+  TIniResult result{false, "could not write " + file + ": the folder cannot be made"};
+  if (!EnsureToolFolder(FEnv).empty()) result = TIniFile(file).WriteString(kGeneral, key, value);
+  // The callers carry on after a failed write, so the reason is shown here.
+  if (!result) FMessages.Error(result.Error);
+  return result.Ok;
 }
 
 // Deus Ex 2

@@ -59,8 +59,8 @@ class TIonGame {
   // The per-user game folder in the prefix that holds the game's key: the documents
   // folder + "Deus Ex - Invisible War/", or "".
   std::string GetPersonalGameFolder() const;
-  // Writes key=value under "General" of the tool settings file. False when the file
-  // could not be written.
+  // Writes key=value under "General" of the tool settings file. When the file cannot be
+  // written, shows the INI layer's error (naming the file) and gives false.
   bool WriteToolSetting(const std::string& key, const std::string& value) const;
 
  protected:

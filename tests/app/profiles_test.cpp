@@ -144,5 +144,27 @@ TEST(GameProfiles, ToolSettingsAreWrittenAndReadBack) {
   EXPECT_NE(test::ReadFile(dx2.GetPath(pkToolSettings)).find("[General]"), std::string::npos);
 }
 
+TEST(GameProfiles, FailedToolSettingWriteShowsTheReasonNamingTheFile) {
+  TFakePrefix prefix(kDx2Full);
+  TRecorderMessages messages;
+  TDX2Game dx2(prefix.Env, messages);
+  const std::string file = dx2.GetPath(pkToolSettings);
+  ASSERT_TRUE(dx2.WriteToolSetting("ImportFolder", "/mods/in/"));
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);  // read-only: the INI layer refuses it
+  messages.Shown.clear();
+  EXPECT_FALSE(dx2.WriteToolSetting("ExportFolder", "/mods/out/"));
+  // No folder for the file at all: the configuration folder is a plain file.
+  TFakePrefix blocked(kDx2Full);
+  WriteFile(blocked.Dir / "home/.config", "not a folder");
+  TDX2Game other(blocked.Env, messages);
+  EXPECT_FALSE(other.WriteToolSetting("ExportFolder", "/mods/out/"));
+  ASSERT_EQ(messages.Shown.size(), 2u);
+  EXPECT_EQ(messages.Shown[0].first, mkError);
+  EXPECT_EQ(messages.Shown[0].second.rfind("could not write " + file + ": ", 0), 0u);
+  EXPECT_EQ(messages.Shown[1].second.rfind("could not write " + other.GetPath(pkToolSettings), 0),
+            0u);
+}
+
 }  // namespace
 }  // namespace karvel
