@@ -26,7 +26,7 @@ TPreviewBox::TPreviewBox(TMainForm* form, QWidget* parent) : QWidget(parent), FF
 
 void TPreviewBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  FForm->PaintPreview(painter);
+  FForm->ImagePreviewPaint(painter);
 }
 
 TMainForm::TMainForm(TMainFormServices services, QWidget* parent)
@@ -78,7 +78,7 @@ void TMainForm::StartOrder() {
     QTimer::singleShot(0, this, &QWidget::close);
     return;
   }
-  ImagePreview->update();  // black until a texture is previewed
+  ImagePreview->update();  // the panel's caption shows until a texture is previewed
   FilterCombo->setCurrentIndex(1);
   FilterCombo->setEnabled(false);
   QPalette palette = FilterCombo->palette();
@@ -141,6 +141,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormDestroy() {
   if (FDestroyed) return;
   FDestroyed = true;
+  SaveHistory();
   if (FListModel) ClearResources();
   FUISettings.reset();
   FDefaultSettings.reset();
@@ -162,16 +163,6 @@ int TMainForm::CreateDevice() {
   return D3DDevice->CreateDevice(result);
 }
 
-void TMainForm::PaintPreview(QPainter& painter) {
-  const QRect area(0, 0, ImagePreview->width(), ImagePreview->height());
-  if (PreviewBitmap && !PreviewBitmap->isNull()) {
-    painter.fillRect(area, Qt::black);
-    painter.drawImage(QPoint(0, 0), *PreviewBitmap);
-  } else {
-    painter.fillRect(area, Qt::black);
-  }
-}
-
 // Layout: positions and sizes are those of the original dialog units, in pixels.
 
 void TMainForm::BuildWindow() {
@@ -190,6 +181,9 @@ void TMainForm::BuildWindow() {
   BuildSettingsPage();
   BuildResourcesPage();
   BuildButtonPanel();
+  ConnectSelection();
+  ConnectPreview();
+  ConnectImportExport();
   DragTimer = new QTimer(this);
   DragTimer->setInterval(50);
   connect(DragTimer, &QTimer::timeout, this, &TMainForm::DragTimerTimer);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/iongame.h"
+#include "browser/history.h"
 #include "settings/models.h"
 #include "texture/textureops.h"
 #include "platform/environment.h"
@@ -32,6 +33,8 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QImage;
+class QAction;
+class QPoint;
 
 namespace karvel {
 
@@ -58,6 +61,14 @@ class TMainForm final : public QWidget {
   std::unique_ptr<TIonGame> FGame;
   TResourceList FResources;
   std::string FCurrentDatabase;
+  // The open database's file as it was loaded: the preview and the import use it, not
+  // the chooser's current text.
+  std::string FCurrentDatabasePath;
+  int FCurrentDatabaseIndex = -1;  // its chooser item, to put the chooser back
+  THistory FHistory;               // what HistoryPopup shows
+  // The entry whose texture PreviewFile holds: its database and payload offset.
+  std::string FShownDatabase;
+  std::int32_t FShownOffset = -1;
   bool FBusy = false;
   std::uint32_t FLastTrackTick = 0;
   std::unique_ptr<QImage> PreviewBitmap;
@@ -129,12 +140,38 @@ class TMainForm final : public QWidget {
   void SetResourceCount(int count);  // the list's row count, then a repaint
   int SelectedRow() const;
 
+  // Selection, history, clipboard.
+  void ConnectSelection();
+  void SelectResource(TDXResource* entry);
+  void ResourceListMouseUp(Qt::MouseButton button, const QPoint& position);
+  void ResourceListKeyUp(int key, bool autoRepeat);
+  TDXResource* GetSelectedResource() const;
+  void AddToHistory(const std::string& name);
+  void LoadHistory(const std::string& database);
+  void SaveHistory();
+  void HistoryBtnClick();
+  void OnHistoryItemClicked(QAction* item);
+  void RebuildHistoryPopup();
+
   // Texture operations.
   int CreateDevice();
   void ConvertDDSBtnClick();
 
   // Preview.
-  void PaintPreview(QPainter& painter);
+  void ConnectPreview();
+  int ShowColourPreview();
+  int ShowAlphaPreview();
+  void PaintPreview(QPainter& painter, const QImage* bitmap);
+  void ImagePreviewPaint(QPainter& painter);
+  void AlphaBtnClick();
+  // Stages and shows the entry unless PreviewFile already holds it. False when it
+  // cannot be shown.
+  bool ShowResource(const TDXResource& entry);
+
+  // Export and import.
+  void ConnectImportExport();
+  void Button2Click();
+  void ImportBtnClick();
 
   IMessages& Messages() { return *FMessages; }
   static void CentreOnScreen(QWidget& window);
@@ -160,6 +197,7 @@ class TMainForm final : public QWidget {
   bool FShown = false;
   bool FDestroyed = false;
   bool FInIdle = false;
+  std::unique_ptr<QImage> FPreviewScaled;  // PreviewBitmap stretched over the box, made once
 };
 
 }  // namespace karvel

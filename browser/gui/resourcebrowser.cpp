@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/gui/busyscope.h"
 #include "app/gui/mainform.h"
 #include "app/gui/previewbox.h"
 #include "browser/gui/resourcelistmodel.h"
@@ -177,23 +178,36 @@ void TMainForm::FillResourceFileList() {
 }
 
 void TMainForm::ResComboChange() {
-  if (ResCombo->currentIndex() < 0) return;
+  if (IsBusy()) {
+    // Ignored while another operation runs: the chooser goes back to the open database.
+    ResCombo->setCurrentIndex(FCurrentDatabaseIndex);
+    return;
+  }
+  const int index = ResCombo->currentIndex();
+  if (index < 0) return;
   const std::string name = ResCombo->currentText().toStdString();
   const std::string path = GetCurrentDatabasePath();
-  SetBusy(true);
-  ClearResources();
-  SetBusy(false);
-  FCurrentDatabase = name;
-  SetBusy(true);
-  LoadResourceIndex(path, [this] { return FGame->NewInfoHeader(); }, FResources, *FMessages);
-  SetResourceCount(GetVisibleResourceCount());
-  SetBusy(false);
+  SaveHistory();
+  {
+    // One busy stretch for clearing and loading: a chooser change that the pumps let in
+    // between would otherwise load a second database into the half-switched list.
+    TBusyScope busy(*this);
+    ClearResources();
+    FCurrentDatabase = name;
+    FCurrentDatabasePath = path;
+    FCurrentDatabaseIndex = index;
+    LoadResourceIndex(path, [this] { return FGame->NewInfoHeader(); }, FResources, *FMessages);
+    SetResourceCount(GetVisibleResourceCount());
+  }
+  LoadHistory(name);
 }
 
 void TMainForm::ClearResources() {
   SetResourceCount(0);
   FResources.clear();
   FCurrentDatabase.clear();
+  FCurrentDatabasePath.clear();
+  FCurrentDatabaseIndex = -1;
 }
 
 std::string TMainForm::GetCurrentDatabasePath() const {
