@@ -139,5 +139,29 @@ TEST(IniEngine, KeyListCutToTheProfileBuffer) {
   }
 }
 
+// A batch gives byte for byte what its edits made one by one give.
+TEST(IniEngine, BatchEqualsKeyByKeyEdits) {
+  const std::string text =
+      "; top\r\n[A]\r\nX=1\r\nx=2\r\n\r\n[B]\r\nV=MenuBack\r\nN=Mine\r\n; end\r\n";
+  TIniBatch batch;
+  batch.WriteString("a", "X", "3");
+  batch.WriteString("A", "Y", "4");
+  batch.WriteString("C", "Z", "5");
+  batch.DeleteKeyIfValue("B", "V", "MenuBack");
+  batch.DeleteKeyIfValue("B", "N", "MenuBack");  // the player's own value stays
+  batch.DeleteKeyIfValue("B", "Q", "");          // a missing key is not an empty value
+  batch.DeleteKey("A", "x");
+  std::string byKey = ini::WriteString(text, "a", "X", "3");
+  byKey = ini::WriteString(byKey, "A", "Y", "4");
+  byKey = ini::WriteString(byKey, "C", "Z", "5");
+  byKey = ini::DeleteKey(byKey, "B", "V");
+  byKey = ini::DeleteKey(byKey, "A", "x");
+  EXPECT_EQ(batch.Apply(text), byKey);
+  EXPECT_EQ(byKey, "; top\r\n[A]\r\nx=2\r\nY=4\r\n\r\n[B]\r\nN=Mine\r\n; end\r\n[C]\r\nZ=5\r\n");
+  EXPECT_EQ(batch.InvalidReason(), "");
+  batch.WriteString("A", "", "1");
+  EXPECT_EQ(batch.InvalidReason(), "the key name is empty");
+}
+
 }  // namespace
 }  // namespace karvel

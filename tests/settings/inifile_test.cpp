@@ -110,5 +110,30 @@ TEST(IniFile, Utf16FileStaysUtf16) {
   EXPECT_FALSE(ini.WriteString("S", "A", "2"));
 }
 
+TEST(IniFile, BatchReplacesTheFileOnceOrNotAtAll) {
+  TTempDir temp;
+  const std::string path = temp.Write("Default.ini", kUserIni);
+  chmod(path.c_str(), 0444);
+  TIniFile ini(path);
+  TIniBatch batch;
+  batch.WriteString("Engine.Input", "Fire", "RightMouse");
+  batch.WriteString("Engine.Input", "Jump", "Space");
+  TIniBatch bad = batch;
+  bad.WriteString("Engine.Input", "Bad", "a\nb");
+  EXPECT_FALSE(ini.WriteBatch(bad, /*clearReadOnly=*/true));  // one invalid edit: none made
+  EXPECT_EQ(StatOf(path).st_mode & 0777, 0444u);
+  EXPECT_FALSE(ini.WriteBatch(batch));  // read-only without leave to clear it
+  EXPECT_EQ(ReadFile(path), kUserIni);
+
+  ASSERT_TRUE(ini.WriteBatch(batch, /*clearReadOnly=*/true));
+  EXPECT_EQ(ReadFile(path),
+            "; player settings\r\n[Engine.Input]\r\nFire=RightMouse\r\n"
+            "Jump=Space\r\n\r\n");
+  EXPECT_EQ(StatOf(path).st_mode & 0777, 0644u);
+  const ino_t after = StatOf(path).st_ino;
+  ASSERT_TRUE(ini.WriteBatch(batch));  // the same values again: no write
+  EXPECT_EQ(StatOf(path).st_ino, after);
+}
+
 }  // namespace
 }  // namespace karvel

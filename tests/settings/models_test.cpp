@@ -321,5 +321,140 @@ TEST(DefaultSettings, CutValuesAreNotWrittenBack) {
   EXPECT_EQ(messages.Shown[0].first, mkWarning);
 }
 
+// User
+
+TEST(UserSettings, BindingsKeepTheirSignAndWhatFollowsTheFactor) {
+  TGameFiles game;
+  TRecorderMessages messages;
+  const auto user = LoadOk<TDXUserSettings>(game.User, messages);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->MoveSpeed, 0.5f);  // the first binding, -0.5, without its sign
+  EXPECT_EQ(user->MoveSpeedState(), msRead);
+
+  TDXUserSettings same(*user);
+  const ino_t before = Inode(game.User);
+  ASSERT_TRUE(same.WriteChanges(*user, messages));  // unchanged: only the backup
+  EXPECT_EQ(Inode(game.User), before);
+  EXPECT_EQ(ReadFile(game.User + ".bak"), Fixture("User.ini"));
+
+  TDXUserSettings next(*user);
+  next.MoveSpeed = 0.8f;
+  ASSERT_TRUE(next.WriteChanges(*user, messages));
+  EXPECT_EQ(ReadFile(game.User), Fixture("User.changed.ini"));
+  EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST(UserSettings, FirstFactorDecidesTheState) {
+  struct TCase {
+    const char* Bindings;
+    float Speed;
+    TMoveSpeedState State;
+    const char* Written;  // at speed 1.2; "" when the file stays as it is
+  };
+  const TCase cases[] = {
+      {"W=MoveForwardBackward fast\r\nS=MoveForwardBackward -1\r\n", 0.0f, msUnreadable,
+       "W=MoveForwardBackward 1.200000\r\nS=MoveForwardBackward -1.200000\r\n"},
+      {"W=MoveForwardBackward\r\nS=MoveForwardBackward -0.3\r\n", 1.0f, msNone,
+       "W=MoveForwardBackward 1.200000\r\nS=MoveForwardBackward -1.200000\r\n"},
+      {"W=MoveForwardBackwardX 0.3\r\nS=MoveForwardBackward  -0,3|Walk\r\n", 0.3f, msRead,
+       "W=MoveForwardBackwardX 0.3\r\nS=MoveForwardBackward  -1.200000|Walk\r\n"},
+      {"W=Walk\r\n", 1.0f, msNone, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bindings);
+    TTempDir temp;
+    const std::string head = "[GameInputBindings0]\r\n";
+    const std::string path = temp.Write("User.ini", head + c.Bindings);
+    TRecorderMessages messages;
+    const auto user = LoadOk<TDXUserSettings>(path, messages);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->MoveSpeed, c.Speed);
+    EXPECT_EQ(user->MoveSpeedState(), c.State);
+    EXPECT_EQ(messages.Shown.size(), c.State == msUnreadable ? 1u : 0u);
+    TDXUserSettings next(*user);
+    next.MoveSpeed = 1.2f;
+    ASSERT_TRUE(next.WriteChanges(*user, messages));
+    EXPECT_EQ(ReadFile(path), head + (*c.Written ? c.Written : c.Bindings));
+  }
+}
+
+TEST(UserSettings, MissingFileIsReportedAndNeverCreated) {
+  TTempDir temp;
+  TRecorderMessages messages;
+  const auto user = LoadOk<TDXUserSettings>(temp / "User.ini", messages);
+  ASSERT_TRUE(user);
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0],
+            std::make_pair(mkWarning, temp / "User.ini" +
+                                          "\r\n\r\nFile does not exist. Please run Deus Ex 2 "
+                                          "first."));
+  TDXUserSettings next(*user);
+  next.MoveSpeed = 0.8f;
+  ASSERT_TRUE(next.WriteChanges(*user, messages));
+  EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+// Failures
+
+TEST(SettingsWrite, NoBackupNoWrite) {
+  TGameFiles game;
+  TRecorderMessages messages;
+  const auto ui = LoadOk<TDXUISettings>(game.UI, messages);
+  ASSERT_TRUE(ui);
+  test::TLockedFolder lock(game.Temp / "System");
+  if (!lock.Locked()) GTEST_SKIP() << "no way to lock a folder here";
+  EXPECT_TRUE(TDXUISettings(*ui).WriteChanges(*ui, messages));  // nothing to write
+  TDXUISettings next(*ui);
+  next.Compass = false;
+  EXPECT_FALSE(next.WriteChanges(*ui, messages));
+  lock.Unlock();
+  EXPECT_EQ(ReadFile(game.UI), Fixture("DX2UI.ini"));
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0].first, mkError);
+  EXPECT_NE(messages.Shown[0].second.find("could not back up " + game.UI), std::string::npos)
+      << messages.Shown[0].second;
+}
+
+// The engine file cannot be written: the HUD file written before it stays written and
+// its model becomes current; the user file after it is not touched.
+TEST(SettingsWrite, FailedFileStopsTheApply) {
+  TGameFiles game;
+  // Default.ini leads into a folder where nothing can be replaced; its backup can be made.
+  const std::string real = game.Temp.Write("Locked/Default.ini", Fixture("Default.ini"));
+  std::filesystem::remove(game.Default);
+  std::filesystem::create_symlink(real, game.Default);
+  TRecorderMessages messages;
+  auto ui = LoadOk<TDXUISettings>(game.UI, messages);
+  auto def = LoadOk<TDXDefaultSettings>(game.Default, messages);
+  auto user = LoadOk<TDXUserSettings>(game.User, messages);
+  ASSERT_TRUE(ui && def && user);
+  auto newUI = std::make_unique<TDXUISettings>(*ui);
+  newUI->Ammo = true;
+  auto newDef = std::make_unique<TDXDefaultSettings>(*def);
+  newDef->CacheSize = 16;
+  auto newUser = std::make_unique<TDXUserSettings>(*user);
+  newUser->MoveSpeed = 0.8f;
+  const TDXUISettings* writtenUI = newUI.get();
+  const TDXDefaultSettings* oldDef = def.get();
+  const TDXUserSettings* oldUser = user.get();
+
+  test::TLockedFolder lock(game.Temp / "Locked");
+  if (!lock.Locked()) GTEST_SKIP() << "no way to lock a folder here";
+  EXPECT_FALSE(WriteSettingsChanges(ui, def, user, std::move(newUI), std::move(newDef),
+                                    std::move(newUser), messages));
+  lock.Unlock();
+  EXPECT_EQ(ui.get(), writtenUI);
+  EXPECT_EQ(def.get(), oldDef);
+  EXPECT_EQ(user.get(), oldUser);
+  EXPECT_NE(ReadFile(game.UI), Fixture("DX2UI.ini"));
+  EXPECT_EQ(ReadFile(real), Fixture("Default.ini"));
+  EXPECT_EQ(ReadFile(game.Default + ".bak"), Fixture("Default.ini"));
+  EXPECT_EQ(ReadFile(game.User), Fixture("User.ini"));
+  EXPECT_FALSE(std::filesystem::exists(game.User + ".bak"));
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0].first, mkError);
+  EXPECT_NE(messages.Shown[0].second.find(game.Default), std::string::npos);
+}
+
 }  // namespace
 }  // namespace karvel
