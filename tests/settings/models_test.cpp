@@ -12,6 +12,7 @@
 #include "common/lockedfolder.h"
 #include "common/tempdir.h"
 #include "settings/inifile.h"
+#include "tools/samplegame/contents.h"
 
 namespace karvel {
 namespace {
@@ -392,6 +393,27 @@ TEST(UserSettings, MissingFileIsReportedAndNeverCreated) {
   next.MoveSpeed = 0.8f;
   ASSERT_TRUE(next.WriteChanges(*user, messages));
   EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+// The sample game's files are what the models expect of a real install.
+TEST(SettingsModels, LoadTheSampleGame) {
+  TTempDir temp;
+  TRecorderMessages messages;
+  const auto ui =
+      LoadOk<TDXUISettings>(temp.Write("DX2UI.ini", samplegame::DX2UIIniText()), messages);
+  const auto def =
+      LoadOk<TDXDefaultSettings>(temp.Write("Default.ini", samplegame::DefaultIniText()), messages);
+  const auto user =
+      LoadOk<TDXUserSettings>(temp.Write("User.ini", samplegame::UserIniText()), messages);
+  ASSERT_TRUE(ui && def && user);
+  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_EQ(ui->DatalinkMode, dlmDefault);
+  EXPECT_EQ(def->CacheSize, 32);
+  EXPECT_TRUE(def->IntroMoviesShown);
+  EXPECT_GE(def->FontCount(), 5);
+  for (int i = 0; i < def->FontCount(); ++i) EXPECT_TRUE(def->FontAt(i).Writable);
+  EXPECT_EQ(user->MoveSpeedState(), msRead);
+  EXPECT_EQ(user->MoveSpeed, 1.0f);
 }
 
 // Failures

@@ -144,7 +144,12 @@ PageDown=NextPage
 ; Font name, scale, leading. Keys without the __d suffix are debug fonts.
 [FontMappings]
 HudFont12__d=Tahoma,0.60,0.80
+HudFont14__d=Tahoma,0.70,0.90
+HudFont16__d=Tahoma,0.80,1.00
 SmallFont10__d=Verdana,0.55,0.75
+MediumFont16__d=Verdana,0.80,1.00
+HUD_HelpText__d=Verdana,0.65,0.85
+HUD_DataLink__d=Georgia,0.70,0.90
 ConversationFont__d=Georgia,0.70,0.90
 MenuTitleFont16__d=Arial Black,1.00,1.00
 fontFallback__d=Arial,1.00,1.00
