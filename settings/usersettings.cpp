@@ -100,9 +100,10 @@ bool TDXUserSettings::WriteMoveSpeed(TIniBatch& batch, const std::vector<std::st
     // An unreadable or missing factor counts as positive; the sign stays with its binding.
     const auto old = ParseFloatAnySep(binding.Factor);
     const float factor = old && *old < 0 && speed > 0 ? -speed : speed;
-    const std::string text = value.substr(0, binding.FactorBegin) +
-                             (binding.Factor.empty() ? " " : "") + FormatFixed6(factor) +
-                             value.substr(binding.FactorEnd);
+    // A blank keeps the new factor apart from the action ("MoveForwardBackward-1").
+    const bool glued = binding.FactorBegin == kAction.size();
+    const std::string text = value.substr(0, binding.FactorBegin) + (glued ? " " : "") +
+                             FormatFixed6(factor) + value.substr(binding.FactorEnd);
     batch.WriteString(kBindings, key, text);
   }
   return any;

@@ -359,6 +359,8 @@ TEST(UserSettings, FirstFactorDecidesTheState) {
        "W=MoveForwardBackward 1.200000\r\nS=MoveForwardBackward -1.200000\r\n"},
       {"W=MoveForwardBackwardX 0.3\r\nS=MoveForwardBackward  -0,3|Walk\r\n", 0.3f, msRead,
        "W=MoveForwardBackwardX 0.3\r\nS=MoveForwardBackward  -1.200000|Walk\r\n"},
+      {"W=MoveForwardBackward-1\r\n", 1.0f, msRead, "W=MoveForwardBackward -1.200000\r\n"},
+      {"W=MoveForwardBackward|Walk\r\n", 1.0f, msNone, "W=MoveForwardBackward 1.200000|Walk\r\n"},
       {"W=Walk\r\n", 1.0f, msNone, ""},
   };
   for (const auto& c : cases) {
