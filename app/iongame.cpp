@@ -157,8 +157,15 @@ std::unique_ptr<TIDBInfoHeader> TDX2Game::NewInfoHeader() const {
 bool TDX2Game::CreateSettings(std::unique_ptr<TDXUISettings>& ui,
                               std::unique_ptr<TDXDefaultSettings>& defaults,
                               std::unique_ptr<TDXUserSettings>& user) {
-  // The settings models come with the Settings page; until then there is nothing to make.
-  return TIonGame::CreateSettings(ui, defaults, user);
+  // Each model is stored as soon as it is made; the first that cannot be loaded stops
+  // the rest, and the page then shows its initial values.
+  std::string error;
+  ui = TDXUISettings::Load(GetPath(pkUISettings), FMessages, error);
+  if (ui) defaults = TDXDefaultSettings::Load(GetPath(pkDefaultSettings), FMessages, error);
+  if (defaults) user = TDXUserSettings::Load(GetPath(pkUserSettings), FMessages, error);
+  if (user) return true;
+  if (!error.empty()) FMessages.Warning(error);
+  return false;
 }
 
 TRegistryNames TDX2Game::RegistryNames() const {

@@ -19,6 +19,7 @@
 #include "app/gui/previewbox.h"
 #include "app/gui/qtservices.h"
 #include "app/gui/selgameform.h"
+#include "settings/gui/settingsframe.h"
 
 namespace karvel {
 
@@ -85,6 +86,7 @@ void TMainForm::StartOrder() {
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   FilterCombo->setPalette(palette);
   FGame->CreateSettings(FUISettings, FDefaultSettings, FUserSettings);
+  ShowSettings();
 }
 
 std::unique_ptr<TIonGame> TMainForm::DetectGame() {
@@ -128,8 +130,10 @@ void TMainForm::OnIdleRefresh() {
   ExportBtn->setEnabled(selected);
   AlphaBtn->setEnabled(selected);
   const bool onSettings = PageControl1->currentWidget() == Settings;
-  ApplyChangesBtn->setEnabled(onSettings);
-  OptimalBtn->setEnabled(onSettings);
+  // Writing a page that shows no loaded models would turn every HUD element off.
+  const bool canApply = onSettings && SettingsFrame->CanApply();
+  ApplyChangesBtn->setEnabled(canApply);
+  OptimalBtn->setEnabled(canApply);
   FInIdle = false;
 }
 
@@ -197,6 +201,8 @@ void TMainForm::BuildButtonPanel() {
   OptimalBtn->setGeometry(4, 4, 105, 33);
   ApplyChangesBtn = new QPushButton(QStringLiteral("Apply Changes"), ButtonPanel);
   ApplyChangesBtn->setGeometry(512, 4, 105, 33);
+  connect(OptimalBtn, &QPushButton::clicked, this, &TMainForm::OptimalBtnClick);
+  connect(ApplyChangesBtn, &QPushButton::clicked, this, &TMainForm::ApplyChangesBtnClick);
   Button5 = new QPushButton(QStringLiteral("Exit"), ButtonPanel);
   Button5->setGeometry(624, 4, 99, 33);
   connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
@@ -241,10 +247,14 @@ void TMainForm::BuildSettingsPage() {
       {" Gameplay ", 480, 112, 233, 129},    {" Font ", 480, 248, 233, 97},
       {" Datalink ", 8, 352, 697, 73},
   };
+  SettingsFrame = new TSettingsFrame(FUISettings, FDefaultSettings, FUserSettings, *FMessages,
+                                     Settings);
+  SettingsFrame->setGeometry(0, 0, 727, 436);
   for (const TBox& box : kBoxes) {
-    auto* group = new QGroupBox(QString::fromUtf8(box.Title), Settings);
+    auto* group = new QGroupBox(QString::fromUtf8(box.Title), SettingsFrame);
     group->setGeometry(box.X, box.Y, box.W, box.H);
   }
+  SettingsFrame->BuildControls();
   LogoPicture(Settings)->setGeometry(540, 11, 171, 67);
   auto* link = new QLabel(
       QStringLiteral("<a href=\"mailto:karvel-modding@users.noreply.invalid\">Mail the author</a>"),

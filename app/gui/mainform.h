@@ -40,6 +40,7 @@ namespace karvel {
 
 class TResourceListModel;
 class TPreviewBox;
+class TSettingsFrame;
 
 // What the window needs from outside; tests supply their own.
 struct TMainFormServices {
@@ -114,6 +115,7 @@ class TMainForm final : public QWidget {
   QMenu* HistoryPopup = nullptr;
   QMenu* ResComboPopup = nullptr;
   QMenu* c = nullptr;  // the list's context menu
+  TSettingsFrame* SettingsFrame = nullptr;  // the Settings page's controls
 
   // Start and stop.
   std::unique_ptr<TIonGame> DetectGame();
@@ -152,6 +154,11 @@ class TMainForm final : public QWidget {
   void HistoryBtnClick();
   void OnHistoryItemClicked(QAction* item);
   void RebuildHistoryPopup();
+
+  // Settings page.
+  void ShowSettings();
+  void OptimalBtnClick();
+  void ApplyChangesBtnClick();
 
   // Texture operations.
   int CreateDevice();
