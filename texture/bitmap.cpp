@@ -1,8 +1,5 @@
 #include "texture/bitmap.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,6 +10,7 @@
 #include "pixwell/pixwell.h"
 #include "resdb/dbfile.h"
 #include "resdb/lereader.h"
+#include "texture/atomicfile.h"
 #include "texture/payload.h"
 
 namespace karvel {
@@ -51,27 +49,6 @@ std::array<std::uint8_t, kBmpPixelsAt> BmpHeader(std::uint32_t width, std::uint3
   PutU32(&h[30], 0);       // BI_RGB
   PutU32(&h[34], static_cast<std::uint32_t>(image));
   return h;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// A fresh file beside target that refuses to replace anything of anyone else's.
-int OpenTemporary(const std::string& target, std::string& name) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // Level 0 of a staged texture file as 32-bit texels, and what the labels need of it.
@@ -179,35 +156,22 @@ std::vector<std::uint8_t> TBitmap32::BmpBytes() const {
 }
 
 bool TBitmap32::SaveToFile(const std::string& file, std::string& reason) const {
-  std::string temporary;
-  const int fd = OpenTemporary(file, temporary);
-  if (fd < 0) {
-    reason = file + ": " + std::strerror(errno);
-    return false;
-  }
+  TAtomicFile out(file);
   const auto header = BmpHeader(FWidth, FHeight);
-  bool ok = WriteAll(fd, header.data(), header.size());
-  // Rows bottom-up, a batch of rows a call: the picture is not copied again.
-  std::vector<std::uint8_t> batch;
+  out.Write(header.data(), header.size());
+  // Rows bottom-up, a batch of rows a call: the picture is not copied whole again.
   const std::size_t rowsPerBatch =
-      std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(1, RowBytes()));
-  for (std::uint32_t y = FHeight; ok && y > 0;) {
+      std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(4, RowBytes()));
+  std::vector<std::uint8_t> batch;
+  for (std::uint32_t y = FHeight; out.Ok() && y > 0;) {
     batch.clear();
     for (std::size_t n = 0; n < rowsPerBatch && y > 0; ++n) {
       --y;
       batch.insert(batch.end(), ScanLine(y), ScanLine(y) + RowBytes());
     }
-    ok = WriteAll(fd, batch.data(), batch.size());
+    out.Write(batch.data(), batch.size());
   }
-  int error = ok ? 0 : errno;
-  if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && std::rename(temporary.c_str(), file.c_str()) != 0) ok = false, error = errno;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    reason = file + ": " + std::strerror(error != 0 ? error : EIO);
-  }
-  return ok;
+  return out.Commit(true, reason);
 }
 
 TDepthTexts DepthTexts(std::uint32_t format) {

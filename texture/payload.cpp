@@ -13,11 +13,13 @@
 #include <set>
 #include <utility>
 
+#include "pixwell/picture.h"
 #include "pixwell/pixwell.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "resdb/dbfile.h"
 #include "resdb/lereader.h"
+#include "texture/atomicfile.h"
 
 namespace karvel {
 
@@ -129,6 +131,20 @@ bool ReadPayload(TReadOnlyFile& file, std::int64_t dataOffset, TPayloadHeader& h
     return false;
   }
   return true;
+}
+
+// Staging files are private, per-process and rebuilt on every preview: the rename keeps
+// them whole for readers, and an fsync (tens of milliseconds for a large texture) would
+// buy nothing.
+bool SaveStagingDds(pixwell::TTexture* texture, const std::string& file) {
+  const std::vector<std::uint8_t> bytes = pixwell::WriteDds(*texture);
+  if (bytes.empty()) return false;
+  TAtomicFile out(file);
+  out.Write(bytes.data(), bytes.size());
+  std::string reason;
+  if (out.Commit(false, reason)) return true;
+  TextureTrace("Staging file not written: " + reason);
+  return false;
 }
 
 }  // namespace
@@ -329,9 +345,7 @@ bool LoadPreviewTexture(TTextureOps& ops, const std::string& databaseFile, std::
                                header.Width, header.Height))
     return false;
   std::vector<std::uint8_t>().swap(levels);  // the texture holds them now
-  if (BD3DXSaveTextureToFile(compressedFile.c_str(), pixwell::D3DXIFF_DDS, compressed.Get(),
-                             nullptr) != pixwell::PW_OK)
-    return false;
+  if (!SaveStagingDds(compressed.Get(), compressedFile)) return false;
   Ref<TTexture> decoded;
   const auto count = static_cast<std::uint32_t>(MipLevelCount(header.Width, header.Height));
   if (!ops.CreateArgbTexture(decoded, static_cast<std::uint32_t>(header.Width),
@@ -339,8 +353,7 @@ bool LoadPreviewTexture(TTextureOps& ops, const std::string& databaseFile, std::
       !ops.CopyTextureLevels(decoded.Get(), compressed.Get()))
     return false;
   compressed.Reset();
-  // Saved beside its final name and renamed over it, so the preview file is always whole.
-  if (!ops.SaveTextureAsDds(decoded.Get(), stagedFile)) return false;
+  if (!SaveStagingDds(decoded.Get(), stagedFile)) return false;
   previewFile = stagedFile;
   return true;
 }
