@@ -25,6 +25,7 @@ using TCommandAdder = void (*)(CLI::App& app, TCliContext& context);
 void AddGamesCommand(CLI::App& app, TCliContext& context);
 void AddListCommand(CLI::App& app, TCliContext& context);
 void AddConvertCommand(CLI::App& app, TCliContext& context);
+void AddBatchCommand(CLI::App& app, TCliContext& context);
 void AddSettingsCommand(CLI::App& app, TCliContext& context);
 void AddInfoCommand(CLI::App& app, TCliContext& context);
 void AddExportCommand(CLI::App& app, TCliContext& context);
