@@ -5,6 +5,7 @@
 #include "browser/resourcelist.h"
 #include "cli/commands.h"
 #include "platform/registry.h"
+#include "platform/steam.h"
 
 namespace karvel::cli {
 namespace {
@@ -51,6 +52,12 @@ void AddGamesCommand(CLI::App& app, TCliContext& context) {
     TRecorderMessages quiet;
     Describe(TDX2Game(env, quiet), context.Out);
     Describe(TThief3Game(env, quiet), context.Out);
+    // Where the Proton prefixes above were looked for, so a library Steam does not list
+    // shows as missing here.
+    const auto libraries = SteamLibraries(env);
+    context.Out << "steam libraries:";
+    for (const std::string& library : libraries) context.Out << ' ' << library;
+    context.Out << (libraries.empty() ? " none\n" : "\n");
     context.ExitCode = 0;
   });
 }

@@ -160,4 +160,19 @@ bool FileExists(const std::string& path) {
   return !path.empty() && lstat(path.c_str(), &info) == 0;
 }
 
+std::vector<std::string> ExistingFoldersOnce(const std::vector<std::string>& candidates) {
+  std::vector<std::string> folders;
+  std::vector<fs::path> seen;
+  for (const std::string& candidate : candidates) {
+    if (!IsDirectory(candidate)) continue;
+    std::error_code ec;
+    auto real = fs::canonical(candidate, ec);
+    if (ec) real = candidate;
+    if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+    seen.push_back(real);
+    folders.push_back(WithSlash(candidate));
+  }
+  return folders;
+}
+
 }  // namespace karvel

@@ -41,4 +41,8 @@ std::string EnsureCacheFolder(const TEnvironment& env);
 
 bool FileExists(const std::string& path);  // any kind of directory entry
 
+// The candidates that are folders, each once however it is reached (links followed, the
+// first spelling kept), in their order and ending in '/'.
+std::vector<std::string> ExistingFoldersOnce(const std::vector<std::string>& candidates);
+
 }  // namespace karvel

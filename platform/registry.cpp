@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "platform/casefold.h"
+#include "platform/paths.h"
+#include "platform/steam.h"
 
 namespace karvel {
 namespace {
@@ -267,26 +269,13 @@ std::optional<TRegistryKey> FindKeyInRegText(std::string_view regText, std::stri
 TWineRegistry TWineRegistry::FromEnvironment(const TEnvironment& env) {
   std::vector<std::string> candidates;
   if (env.WinePrefix) candidates.push_back(*env.WinePrefix);
-  if (!env.Home.empty()) {
-    candidates.push_back(env.Home + "/.wine");
-    for (const char* steamRoot : {"/.steam/steam", "/.local/share/Steam"}) {
-      for (const char* appId : {"6920", "6980"})
-        candidates.push_back(env.Home + steamRoot + "/steamapps/compatdata/" + appId + "/pfx");
-    }
+  if (!env.Home.empty()) candidates.push_back(env.Home + "/.wine");
+  for (const std::string& library : SteamLibraries(env)) {
+    for (const char* appId : {"6920", "6980"})
+      candidates.push_back(library + "steamapps/compatdata/" + appId + "/pfx");
   }
-  // ~/.steam/steam is usually a link to ~/.local/share/Steam: keep each prefix once.
-  std::vector<std::string> prefixes;
-  std::vector<std::filesystem::path> seen;
-  for (const auto& candidate : candidates) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(candidate, ec)) continue;
-    auto real = std::filesystem::canonical(candidate, ec);
-    if (ec) real = candidate;
-    if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
-    seen.push_back(real);
-    prefixes.push_back(WithSlash(candidate));
-  }
-  return TWineRegistry(std::move(prefixes));
+  // WINEPREFIX may name ~/.wine or a Proton prefix again: keep each prefix once.
+  return TWineRegistry(ExistingFoldersOnce(candidates));
 }
 
 std::optional<TRegistryKey> TWineRegistry::OpenKey(std::string_view keyPath) const {

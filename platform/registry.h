@@ -34,7 +34,9 @@ class TWineRegistry {
  public:
   explicit TWineRegistry(std::vector<std::string> prefixes) : FPrefixes(std::move(prefixes)) {}
   // The prefixes in search order: WINEPREFIX, ~/.wine, then the Proton prefixes of the
-  // two games under ~/.steam/steam and ~/.local/share/Steam; only those that exist.
+  // two games in every Steam library (SteamLibraries: ~/.steam/steam,
+  // ~/.local/share/Steam, the Flatpak's roots, then the libraries their
+  // libraryfolders.vdf names); only those that exist, each once.
   static TWineRegistry FromEnvironment(const TEnvironment& env);
 
   const std::vector<std::string>& Prefixes() const { return FPrefixes; }
