@@ -196,7 +196,7 @@ void TMainForm::BuildWindow() {
 
 void TMainForm::BuildButtonPanel() {
   ButtonPanel = new QWidget(this);
-  ButtonPanel->setGeometry(0, 460, 727, 40);
+  ButtonPanel->setGeometry(0, 460, width(), 40);  // wider when the Resources page grew
   OptimalBtn = new QPushButton(QStringLiteral("Set Optimal"), ButtonPanel);
   OptimalBtn->setGeometry(4, 4, 105, 33);
   ApplyChangesBtn = new QPushButton(QStringLiteral("Apply Changes"), ButtonPanel);

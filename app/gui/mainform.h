@@ -40,6 +40,7 @@ namespace karvel {
 
 class TResourceListModel;
 class TPreviewBox;
+class TExportDialog;
 class TSettingsFrame;
 
 // What the window needs from outside; tests supply their own.
@@ -50,6 +51,8 @@ struct TMainFormServices {
   // Null: the game choice dialog.
   std::function<int()> ChooseGame;
   std::optional<TEnvironment> Environment;  // null: the process's
+  // Runs the import dialog; true when the user confirmed a file. Null: shown modally.
+  std::function<bool(TExportDialog&)> RunImportDialog;
 };
 
 class TMainForm final : public QWidget {
@@ -141,6 +144,7 @@ class TMainForm final : public QWidget {
   bool IsBusy() const { return FBusy; }
   void SetResourceCount(int count);  // the list's row count, then a repaint
   int SelectedRow() const;
+  void FitWindowToResources();  // grows the window where a font needs more room
 
   // Selection, history, clipboard.
   void ConnectSelection();

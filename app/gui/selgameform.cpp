@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <initializer_list>
 
 namespace karvel {
 
@@ -33,6 +35,15 @@ TSelGameFrm::TSelGameFrm(QWidget* parent) : QDialog(parent) {
   ok->setGeometry(90, 136, 75, 25);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &TSelGameFrm::Button1Click);
+
+  // Where a font needs more room than the layout gives, the texts and the dialog widen.
+  int right = width() - 6;
+  for (QWidget* text :
+       std::initializer_list<QWidget*>{heading, DX2Combo, dx2Line, T3Combo, t3Line}) {
+    text->resize(std::max(text->width(), text->sizeHint().width()), text->height());
+    right = std::max(right, text->geometry().right() + 1);
+  }
+  setFixedSize(right + 6, height());
 }
 
 void TSelGameFrm::Button1Click() { accept(); }

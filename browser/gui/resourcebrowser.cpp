@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/gui/busyscope.h"
 #include "app/gui/mainform.h"
@@ -136,7 +138,6 @@ void TMainForm::BuildResourcesPage() {
   tip(ExportBtn, "Exports a texture to BMP for editing.");
 
   auto* bevel = new QFrame(Resources);
-  bevel->setGeometry(604, 274, 113, 89);
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
   struct TInfoLine {
     const char* Caption;
@@ -148,11 +149,25 @@ void TMainForm::BuildResourcesPage() {
                              {"depth:", &depthLbl, 311},
                              {"alpha bits:", &alphaLbl, 327},
                              {"MIP levels:", &mipLbl, 344}};
+  // Captions at x 614 and values at x 670, unless the font needs more room: then the
+  // values move right of the widest caption and the frame grows to hold the widest value.
+  const QFontMetrics metrics(Resources->font());
+  int captionWidth = 56;
   for (const TInfoLine& line : lines) {
-    (new QLabel(QString::fromUtf8(line.Caption), Resources))->setGeometry(614, line.Y, 56, 14);
-    *line.Value = new QLabel(QStringLiteral("0"), Resources);
-    (*line.Value)->setGeometry(670, line.Y, 45, 14);
+    captionWidth = std::max(captionWidth, metrics.horizontalAdvance(line.Caption) + 4);
   }
+  int valueWidth = 45;
+  for (const char* value : {"unknown", "24 bits", "16384"}) {
+    valueWidth = std::max(valueWidth, metrics.horizontalAdvance(QString::fromUtf8(value)) + 2);
+  }
+  const int valueX = 614 + captionWidth;
+  for (const TInfoLine& line : lines) {
+    (new QLabel(QString::fromUtf8(line.Caption), Resources))
+        ->setGeometry(614, line.Y, captionWidth, 14);
+    *line.Value = new QLabel(QStringLiteral("0"), Resources);
+    (*line.Value)->setGeometry(valueX, line.Y, valueWidth, 14);
+  }
+  bevel->setGeometry(604, 274, std::max(113, valueX + valueWidth + 2 - 604), 89);
 
   ImportBatchBtn = new QPushButton(QStringLiteral("Import Batch"), Resources);
   ImportBatchBtn->setGeometry(456, 402, 89, 25);
@@ -162,10 +177,35 @@ void TMainForm::BuildResourcesPage() {
   tip(ConvertDDSBtn,
       "DDS convert: Opens a bitmap and saves DDS version to the same folder as source file.");
   connect(ConvertDDSBtn, &QPushButton::clicked, this, [this] { ConvertDDSBtnClick(); });
+  // A button whose caption needs more room than the layout gives grows to the right.
+  for (QPushButton* button : Resources->findChildren<QPushButton*>()) {
+    const int need = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+    if (need > button->width()) button->resize(need, button->height());
+  }
   WorkingLbl = new QLabel(QStringLiteral("Status: working..."), Resources);
-  WorkingLbl->move(633, 414);
+  // At x 633 it would lie over the right end of "Convert to DDS": it starts after it.
+  WorkingLbl->move(std::max(633, ConvertDDSBtn->geometry().right() + 7), 414);
   WorkingLbl->adjustSize();
   WorkingLbl->hide();
+  FitWindowToResources();
+}
+
+void TMainForm::FitWindowToResources() {
+  // The layout keeps 10 pixels right of its rightmost control; a wider font makes the
+  // window grow to the right rather than cut a text.
+  int right = 0;
+  for (const QWidget* child : Resources->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    int edge = child->geometry().right() + 1;
+    if (const auto* label = qobject_cast<const QLabel*>(child); label && !label->text().isEmpty()) {
+      edge = std::max(edge, child->x() + label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    right = std::max(right, edge);
+  }
+  const int width = std::max(727, right + 10);
+  if (width == this->width()) return;
+  setFixedSize(width, 500);
+  PageControl1->resize(width, PageControl1->height());
+  CentreOnScreen(*this);
 }
 
 void TMainForm::FillResourceFileList() {
@@ -196,7 +236,8 @@ void TMainForm::ResComboChange() {
     FCurrentDatabase = name;
     FCurrentDatabasePath = path;
     FCurrentDatabaseIndex = index;
-    LoadResourceIndex(path, [this] { return FGame->NewInfoHeader(); }, FResources, *FMessages);
+    LoadResourceIndex(
+        path, [this] { return FGame->NewInfoHeader(); }, FResources, *FMessages);
     SetResourceCount(GetVisibleResourceCount());
   }
   LoadHistory(name);

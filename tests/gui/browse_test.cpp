@@ -18,141 +18,14 @@
 #include "app/gui/previewbox.h"
 #include "app/gui/qtservices.h"
 #include "browser/resourcelist.h"
-#include "common/tempdir.h"
-#include "tools/samplegame/samplegame.h"
+#include "gui/browsefixture.h"
 
 namespace karvel {
 namespace {
 
-constexpr std::uint32_t kDXT1 = 0x31545844;
-constexpr std::uint32_t kDXT5 = 0x35545844;
+using test::Near;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_gui";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    TKarvelApplication::ApplyFont();
-    return a;
-  }();
-  return *app;
-}
-
-void Screenshot(QWidget& widget, const char* name) {
-  const QString folder = QStringLiteral(KARVEL_BINARY_DIR "/screenshots");
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + ".png"));
-}
-
-samplegame::TSampleEntry Flat(const char* name, std::uint32_t code, std::uint32_t width,
-                              std::uint32_t height, std::uint32_t argb) {
-  samplegame::TPicture picture{width, height, std::vector<std::uint32_t>(width * height, argb)};
-  return {name, samplegame::BuildTexturePayload(code, picture)};
-}
-
-class BrowseTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    App();
-    std::string error;
-    ASSERT_TRUE(samplegame::WriteSampleGame(Dir / "prefix", "modder", &error)) << error;
-    Env.WinePrefix = Dir / "prefix/";
-    Env.Home = Dir.Path();
-    Env.User = "modder";
-    Env.XdgConfigHome = Dir / ".config";
-    Env.XdgCacheHome = Dir / ".cache";
-  }
-
-  std::unique_ptr<TMainForm> Start() {
-    TMainFormServices services;
-    services.Messages = &Messages;
-    services.FileDialogs = &Dialogs;
-    services.Environment = Env;
-    services.ChooseGame = [] { return 1; };
-    auto form = std::make_unique<TMainForm>(services);
-    form->show();
-    QApplication::processEvents();
-    form->PageControl1->setCurrentWidget(form->Resources);
-    // Our own databases beside the sample's.
-    const std::string folder = form->FGame->GetPath(pkDatabaseFolder);
-    std::string error;
-    const std::vector<samplegame::TSampleEntry> gui = {
-        Flat("R&D sign", kDXT1, 64, 32, 0xff3366cc),
-        Flat("banner", kDXT5, 512, 128, 0x80ffffff),
-        {"notes", samplegame::BuildOtherPayload(1, "mlb")},
-        Flat("wall", kDXT5, 16, 16, 0x40204060),
-    };
-    EXPECT_TRUE(
-        samplegame::WriteDatabase(folder + "Gui.ibd", samplegame::kDX2HeaderSize, gui, &error))
-        << error;
-    EXPECT_TRUE(samplegame::WriteDatabase(folder + "Other.ibd", samplegame::kDX2HeaderSize,
-                                          {Flat("floor", kDXT1, 8, 8, 0xff000000)}, &error));
-    EXPECT_TRUE(samplegame::WriteDatabase(folder + "general.ibd", samplegame::kDX2HeaderSize,
-                                          {Flat("floor", kDXT1, 8, 8, 0xff000000)}, &error));
-    form->FillResourceFileList();
-    return form;
-  }
-
-  static void Open(TMainForm& form, const char* name) {
-    const int index = form.ResCombo->findText(QString::fromUtf8(name));
-    ASSERT_GE(index, 0) << name;
-    form.ResCombo->setCurrentIndex(index);
-    form.ResComboChange();
-  }
-
-  static int Row(TMainForm& form, const char* name) { return form.ResourceListDataFind(name); }
-
-  // A left click on a row, as the list sees it: press (moves the selection), release.
-  static void ClickRow(TMainForm& form, int row) {
-    QWidget* viewport = form.ResourceList->viewport();
-    const QPoint at =
-        form.ResourceList->visualRect(form.ResourceList->model()->index(row, 0)).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                        Qt::NoModifier);
-      QApplication::sendEvent(viewport, &event);
-    }
-  }
-
-  static void Key(TMainForm& form, int key, bool autoRepeat = false) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(form.ResourceList, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
-    QApplication::sendEvent(form.ResourceList, &release);
-  }
-
-  static std::vector<std::string> Labels(TMainForm& form) {
-    std::vector<std::string> texts;
-    for (const QLabel* label :
-         {form.widthLbl, form.heightLbl, form.depthLbl, form.alphaLbl, form.mipLbl}) {
-      texts.push_back(label->text().toStdString());
-    }
-    return texts;
-  }
-
-  static std::vector<std::string> Captions(TMainForm& form) {
-    std::vector<std::string> captions;
-    for (const QAction* item : form.HistoryPopup->actions()) {
-      captions.push_back(item->text().toStdString());
-    }
-    return captions;
-  }
-
-  std::string IniText() { return test::ReadFile(Dir / ".config/karvel/karvel.ini"); }
-
-  test::TTempDir Dir;
-  TEnvironment Env;
-  TRecorderMessages Messages;
-  TScriptedFileDialogs Dialogs;
-};
-
-bool Near(QRgb pixel, QRgb expected, int tolerance) {
-  return std::abs(qRed(pixel) - qRed(expected)) <= tolerance &&
-         std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
-         std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance;
-}
+class BrowseTest : public test::TBrowseFixture {};
 
 TEST_F(BrowseTest, ClickingARowPreviewsItWithItsInformation) {
   auto form = Start();
@@ -172,7 +45,7 @@ TEST_F(BrowseTest, ClickingARowPreviewsItWithItsInformation) {
   EXPECT_TRUE(Near(box.pixel(159, 143), qRgb(0x33, 0x66, 0xcc), 8));
   EXPECT_EQ(box.pixel(128, 111), qRgb(0, 0, 0));
   EXPECT_NE(box, before);
-  Screenshot(*form, "mainform-preview");
+  test::SaveScreenshot(*form, "mainform-preview");
 
   // The alpha view: grey of the texels' own alpha; the mip count is the colour view's.
   form->AlphaBtn->click();
@@ -248,6 +121,8 @@ TEST_F(BrowseTest, TheGeneralDatabaseKeepsNoStoredHistory) {
   auto form = Start();
   Open(*form, "general");
   form->AddToHistory("floor");
+  form->AddToHistory("caf\xe9");  // names are windows-1252 bytes
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"floor", "caf\u00e9"}));
   Open(*form, "Other");
   Open(*form, "general");
   EXPECT_TRUE(Captions(*form).empty());

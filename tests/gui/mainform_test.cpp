@@ -38,7 +38,11 @@ QApplication& App() {
 std::string Screenshot(QWidget& widget, const char* name) {
   const QString folder = QStringLiteral(KARVEL_BINARY_DIR "/screenshots");
   QDir().mkpath(folder);
-  const QString file = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+  // Under X11 the same views are saved beside the offscreen ones, with "-x11" added.
+  const QString platform =
+      QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("-x11") : QString();
+  const QString file =
+      folder + QLatin1Char('/') + QLatin1String(name) + platform + QStringLiteral(".png");
   EXPECT_TRUE(widget.grab().save(file));
   return file.toStdString();
 }

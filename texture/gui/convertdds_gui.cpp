@@ -5,6 +5,7 @@
 namespace karvel {
 
 void TMainForm::ConvertDDSBtnClick() {
+  if (IsBusy()) return;  // a pump of a running operation must not start another
   TFileDialogOptions options;
   options.Title = "Convert to DDS";
   options.Filter = "Bitmap Files (*.bmp)";
