@@ -133,10 +133,13 @@ bool ReadPayload(TReadOnlyFile& file, std::int64_t dataOffset, TPayloadHeader& h
   return true;
 }
 
+}  // namespace
+
 // Staging files are private, per-process and rebuilt on every preview: the rename keeps
 // them whole for readers, and an fsync (tens of milliseconds for a large texture) would
 // buy nothing.
 bool SaveStagingDds(pixwell::TTexture* texture, const std::string& file) {
+  if (texture == nullptr || file.empty()) return false;
   const std::vector<std::uint8_t> bytes = pixwell::WriteDds(*texture);
   if (bytes.empty()) return false;
   TAtomicFile out(file);
@@ -146,8 +149,6 @@ bool SaveStagingDds(pixwell::TTexture* texture, const std::string& file) {
   TextureTrace("Staging file not written: " + reason);
   return false;
 }
-
-}  // namespace
 
 bool ReadPayloadHeader(std::span<const std::uint8_t> bytes, TPayloadHeader& header) {
   if (bytes.size() < kPayloadHeaderSize) return false;
@@ -316,6 +317,8 @@ bool BuildTextureFromPayload(TTextureOps& ops, Ref<TTexture>& texture, int compr
 std::string PreviewTempFileName() { return StagingName(".tmp"); }
 
 std::string StagingDdsFileName() { return StagingName(".dds"); }
+
+std::string ImportCopyFileName() { return StagingName("-import.dds"); }
 
 void RemoveStagingFiles() {
   TStagingNames& names = StagingNames();

@@ -98,6 +98,12 @@ bool BuildTextureFromPayload(TTextureOps& ops, pixwell::Ref<pixwell::TTexture>& 
 std::string PreviewTempFileName();
 std::string StagingDdsFileName();
 void RemoveStagingFiles();
+// The copy of the last imported texture, "karvel-<pid>-import.dds" in the same folder
+// (kept for looking at what an import wrote; nothing reads it). "" as above.
+std::string ImportCopyFileName();
+// Writes a texture as a staging DDS file: a new file renamed over the old one, without
+// fsync (private files, rebuilt on demand). False when it cannot be written.
+bool SaveStagingDds(pixwell::TTexture* texture, const std::string& file);
 
 // Stages the DXT entry whose payload starts at dataOffset: reads the header and the
 // level chain (a payload cut short by the end of the file reads as zeros), writes the
