@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -6,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "pixwell/engine.h"
-#include "platform/paths.h"
+#include "platform/fileinfo.h"
 #include "texture/convertdds.h"
 #include "texture/textureops.h"
 
@@ -24,10 +25,20 @@ const std::map<std::string, std::uint32_t>& ConvertFormats() {
 
 struct TConvertOptions {
   std::string Format = "dxt1";
+  std::string OutputDir;  // "": beside each picture
   std::vector<std::string> Pictures;
 };
 
-// Converts each picture beside itself; 1 when any of them was not written.
+// The DDS name of a picture: beside it, or in outputDir under the same file name.
+std::string OutputFor(const std::string& picture, const std::string& outputDir) {
+  const std::string beside = DdsNameFor(picture);
+  if (outputDir.empty()) return beside;
+  const std::string name = std::filesystem::path(beside).filename().string();
+  return outputDir.back() == '/' ? outputDir + name : outputDir + '/' + name;
+}
+
+// Converts each picture beside itself or into the output folder; 1 when any of them
+// was not written.
 int RunConvert(const TConvertOptions& options, TCliContext& context) {
   TTextureOps ops(context.Messages);
   pixwell::HRESULT result = pixwell::PW_OK;
@@ -35,15 +46,20 @@ int RunConvert(const TConvertOptions& options, TCliContext& context) {
   const auto found = ConvertFormats().find(options.Format);
   if (found == ConvertFormats().end()) return 2;  // the option's check keeps this out
   const std::uint32_t format = found->second;
+  if (!options.OutputDir.empty() && !std::filesystem::is_directory(options.OutputDir)) {
+    context.Messages.Error(options.OutputDir + ": no such folder");
+    return 1;
+  }
   int exitCode = 0;
   for (const std::string& picture : options.Pictures) {
-    // The core is silent about a missing picture; a script needs to hear of it.
-    if (!FileExists(picture)) {
+    // The core is silent about a missing picture; a script needs to hear of it. A FIFO,
+    // a device or a dangling link is no picture file either.
+    if (!IsRegularFile(picture)) {
       context.Messages.Error(picture + ": file not found");
       exitCode = 1;
       continue;
     }
-    const std::string output = DdsNameFor(picture);
+    const std::string output = OutputFor(picture, options.OutputDir);
     if (ConvertBmpToDds(ops, picture, output, format)) {
       context.Out << "wrote " << output << '\n';
     } else {
@@ -61,6 +77,8 @@ int RunConvert(const TConvertOptions& options, TCliContext& context) {
 void AddConvertCommand(CLI::App& app, TCliContext& context) {
   auto options = std::make_shared<TConvertOptions>();
   auto* cmd = app.add_subcommand("convert", "Convert pictures to DDS files beside them");
+  cmd->add_option("-o,--output-dir", options->OutputDir,
+                  "write the DDS files into this folder instead of beside the pictures");
   std::vector<std::string> names;
   for (const auto& [name, format] : ConvertFormats()) names.push_back(name);
   cmd->add_option("--format", options->Format, "dxt1 (default) to dxt5, or argb (32-bit)")

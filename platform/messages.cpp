@@ -16,13 +16,13 @@ bool TConsoleMessages::Show(TMsgKind kind, const std::string& text) {
       FErr << "warning: " << text << '\n';
       return true;
     case mkConfirmation:
-      FOut << text << (FConfirmAnswer ? " [yes]" : " [no]") << '\n';
+      FErr << text << (FConfirmAnswer ? " [yes]" : " [no]") << '\n';
       return FConfirmAnswer;
     case mkInformation:
     case mkPlain:
       break;
   }
-  FOut << text << '\n';
+  FErr << text << '\n';
   return true;
 }
 

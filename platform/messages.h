@@ -24,16 +24,17 @@ class IMessages {
   bool Confirm(const std::string& text) { return Show(mkConfirmation, text); }
 };
 
-// Console: errors and warnings to err as "error: TEXT" / "warning: TEXT", the rest to
-// out. A confirmation is answered with ConfirmAnswer (scripts cannot be asked).
+// Console: every message goes to err, so that the result lines a command prints on its
+// own output stay apart from them: errors as "error: TEXT", warnings as "warning: TEXT",
+// the rest as the text. A confirmation is answered with ConfirmAnswer (scripts cannot be
+// asked). out is not written; it is taken so that callers name both streams.
 class TConsoleMessages final : public IMessages {
  public:
-  TConsoleMessages(std::ostream& out, std::ostream& err, bool confirmAnswer = false)
-      : FOut(out), FErr(err), FConfirmAnswer(confirmAnswer) {}
+  TConsoleMessages(std::ostream& /*out*/, std::ostream& err, bool confirmAnswer = false)
+      : FErr(err), FConfirmAnswer(confirmAnswer) {}
   bool Show(TMsgKind kind, const std::string& text) override;
 
  private:
-  std::ostream& FOut;
   std::ostream& FErr;
   bool FConfirmAnswer;
 };

@@ -1,12 +1,35 @@
 #include "texture/convertdds.h"
 
+#include <utility>
+
 #include "pixwell/pixwell.h"
-#include "platform/paths.h"
+#include "platform/fileinfo.h"
 
 namespace karvel {
 
 using pixwell::Ref;
 using pixwell::TTexture;
+
+namespace {
+
+// The picture on a texture whose alpha the compressor can take: the loaded texture, or
+// for an X8R8G8B8 picture an A8R8G8B8 copy in which every texel is opaque. Only one of
+// the two is kept, so a large picture is not held three times over.
+bool PrepareArgb(TTextureOps& ops, const std::string& pictureFile, Ref<TTexture>& prepared,
+                 pixwell::D3DSURFACE_DESC& desc) {
+  Ref<TTexture> loaded;
+  if (!ops.LoadImageOnTexture(loaded, pictureFile)) return false;
+  const std::uint32_t levels = loaded->GetLevelCount();
+  if (loaded->GetLevelDesc(0, &desc) != pixwell::PW_OK) return false;
+  if (desc.Format != pixwell::D3DFMT_X8R8G8B8) {
+    prepared = std::move(loaded);
+    return true;
+  }
+  return ops.CreateArgbTexture(prepared, desc.Width, desc.Height, levels) &&
+         ops.CopyTextureLevels(prepared.Get(), loaded.Get());
+}
+
+}  // namespace
 
 std::string DdsNameFor(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -18,25 +41,24 @@ std::string DdsNameFor(const std::string& path) {
 
 bool ConvertBmpToDds(TTextureOps& ops, const std::string& pictureFile,
                      const std::string& outputFile, std::uint32_t format) {
-  if (!FileExists(pictureFile)) return false;
-  Ref<TTexture> loaded;
-  if (!ops.LoadImageOnTexture(loaded, pictureFile)) return false;
-  const std::uint32_t levels = loaded->GetLevelCount();
-  pixwell::D3DSURFACE_DESC desc;
-  if (loaded->GetLevelDesc(0, &desc) != pixwell::PW_OK) return false;
-  // The compressor takes its alpha from an A8R8G8B8 copy in which every texel is opaque.
-  Ref<TTexture> prepared = loaded;
-  if (desc.Format == pixwell::D3DFMT_X8R8G8B8) {
-    if (!ops.CreateArgbTexture(prepared, desc.Width, desc.Height, levels) ||
-        !ops.CopyTextureLevels(prepared.Get(), loaded.Get()))
-      return false;
+  // A FIFO, a device or a dangling link is no picture: it counts as missing.
+  if (!IsRegularFile(pictureFile)) return false;
+  if (SameFile(pictureFile, outputFile)) {
+    ops.Messages().Error(pictureFile +
+                         ": the DDS file would replace the picture itself; the picture is left "
+                         "as it is");
+    return false;
   }
+  Ref<TTexture> prepared;
+  pixwell::D3DSURFACE_DESC desc;
+  if (!PrepareArgb(ops, pictureFile, prepared, desc)) return false;
   Ref<TTexture> output;
   if (BD3DXCreateTexture(ops.Device(), desc.Width, desc.Height, pixwell::D3DX_DEFAULT, 0, format,
                          pixwell::D3DPOOL_MANAGED, output.Put()) != pixwell::PW_OK)
     return false;
-  return ops.CopyTextureLevels(output.Get(), prepared.Get()) &&
-         ops.SaveTextureAsDds(output.Get(), outputFile);
+  if (!ops.CopyTextureLevels(output.Get(), prepared.Get())) return false;
+  prepared.Reset();
+  return ops.SaveTextureAsDds(output.Get(), outputFile);
 }
 
 }  // namespace karvel

@@ -16,9 +16,12 @@ namespace karvel {
 std::string DdsNameFor(const std::string& path);
 
 // Writes outputFile as a texture of the picture's size and full chain in format (DXT1
-// to DXT5 or A8R8G8B8). False when the picture does not exist (no message), cannot be
-// loaded (the load's message) or a step fails; an existing output file is replaced
-// only by a complete one.
+// to DXT5 or A8R8G8B8). False when the picture is no regular file once links are
+// followed (no message: it counts as missing), when outputFile is the picture itself (an
+// error naming it; the picture is untouched), when it cannot be loaded (the load's
+// message) or a step fails; an existing output file is replaced only by a complete one.
+// At most the picture's texture and one A8R8G8B8 copy or the output are held at once;
+// the output is written level by level.
 bool ConvertBmpToDds(TTextureOps& ops, const std::string& pictureFile,
                      const std::string& outputFile, std::uint32_t format = pixwell::D3DFMT_DXT1);
 

@@ -7,7 +7,7 @@
 #include "pixwell/dxt.h"
 #include "pixwell/picture.h"
 #include "pixwell/pixwell.h"
-#include "platform/paths.h"
+#include "platform/fileinfo.h"
 
 namespace karvel {
 
@@ -50,6 +50,14 @@ std::vector<std::uint8_t> DecodedTexels(const pixwell::TPicture& picture) {
   return argb;
 }
 
+// Why the picture cannot be read, or "" when the reader takes it and the load failed
+// later (a picture that did not fit in memory is not read a second time).
+std::string PictureFailureReason(const std::string& fileName, HRESULT code) {
+  if (code == pixwell::PW_E_OUTOFMEMORY) return "";
+  const pixwell::TPictureResult read = pixwell::ReadPictureFile(fileName);
+  return read ? std::string() : read.Reason;
+}
+
 }  // namespace
 
 std::string HexCode(HRESULT code) {
@@ -80,7 +88,11 @@ bool TTextureOps::LoadImageOnTexture(Ref<TTexture>& texture, const std::string& 
       pixwell::D3DPOOL_MANAGED, pixwell::D3DX_FILTER_NONE, pixwell::D3DX_FILTER_NONE, 0, nullptr,
       nullptr, texture.Put());
   if (hr != pixwell::PW_OK) {
-    FMessages.Plain("Load image on texture failed, code: " + HexCode(hr));
+    // The code alone does not say what is wrong with the picture; the reader does.
+    std::string text = "Load image on texture failed, code: " + HexCode(hr);
+    if (const std::string reason = PictureFailureReason(fileName, hr); !reason.empty())
+      text += "\n" + reason;
+    FMessages.Plain(text);
     return false;
   }
   return BD3DXFilterTexture(texture.Get(), nullptr, pixwell::D3DX_DEFAULT, pixwell::D3DX_DEFAULT) ==
@@ -88,7 +100,7 @@ bool TTextureOps::LoadImageOnTexture(Ref<TTexture>& texture, const std::string& 
 }
 
 bool TTextureOps::MergeAlphaImage(TTexture* texture, const std::string& alphaFileName) {
-  if (texture == nullptr || !FileExists(alphaFileName)) return false;
+  if (texture == nullptr || !IsRegularFile(alphaFileName)) return false;
   Ref<TSurface> surface;
   pixwell::D3DSURFACE_DESC desc;
   if (texture->GetSurfaceLevel(0, surface.Put()) != pixwell::PW_OK ||

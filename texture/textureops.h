@@ -35,7 +35,8 @@ class TTextureOps {
 
   // The picture on a texture at its own size with the full chain, lower levels rebuilt
   // from it. When the picture cannot be loaded: "Load image on texture failed, code: "
-  // plus the code, and false. A failed rebuild is false without a message.
+  // plus the code, the reader's reason on a second line when the reader refused the file,
+  // and false. A failed rebuild is false without a message.
   bool LoadImageOnTexture(pixwell::Ref<pixwell::TTexture>& texture, const std::string& fileName);
 
   // Writes level 0's alpha from a picture: a = (r * 65536 + g * 256 + b) div 65793, so a

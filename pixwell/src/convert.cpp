@@ -96,6 +96,12 @@ void ConvertLevel(const TConstLevel& src, const TMutableLevel& dst) {
       ForceOpaque(dst.Bits, dst.Pitch, dst.Width, dst.Height);
     return;
   }
+  if (src.Format == D3DFMT_A8R8G8B8) {
+    // Already the encoder's input: compress straight from the level, not from a copy as
+    // large as the level itself.
+    PackFromArgb(src.Bits, src.Pitch, true, dst);
+    return;
+  }
   const std::vector<std::uint8_t> argb = UnpackToArgb(src);
   PackFromArgb(argb.data(), std::size_t{src.Width} * 4, FormatHasAlpha(src.Format), dst);
 }

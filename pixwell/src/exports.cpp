@@ -8,6 +8,7 @@
 
 #include "convert.h"
 #include "filewrite.h"
+#include "image/ddswrite.h"
 #include "mipfilter.h"
 #include "pixwell/picture.h"
 #include "pixwell/pixwell.h"
@@ -238,9 +239,15 @@ HRESULT BD3DXSaveTextureToFile(const char* fileName, std::uint32_t fileFormat, T
     if (fileName == nullptr || texture == nullptr) return PW_E_INVALIDCALL;
     if (fileFormat != D3DXIFF_DDS) return PW_E_NOTSUPPORTED;
     if (fileName[0] == '\0') return PW_E_WRITEFAULT;
-    const std::vector<std::uint8_t> bytes = WriteDds(*texture);
-    if (bytes.empty()) return PW_E_FAIL;
-    return WriteWholeFile(fileName, bytes) ? PW_OK : PW_E_WRITEFAULT;
+    // Nothing is written for a texture the writer refuses; anything else streams to the
+    // file level by level, so a large texture is never copied whole.
+    if (!CanWriteDds(*texture)) return PW_E_FAIL;
+    const bool written = WriteFileAtomically(fileName, [texture](std::FILE* f) {
+      return WriteDdsTo(*texture, [f](const std::uint8_t* bytes, std::size_t n) {
+        return std::fwrite(bytes, 1, n, f) == n;
+      });
+    });
+    return written ? PW_OK : PW_E_WRITEFAULT;
   });
 }
 

@@ -23,12 +23,17 @@ std::FILE* OpenTemporary(const std::string& target, std::string& name) {
 
 }  // namespace
 
-bool WriteWholeFile(const char* fileName, const std::vector<std::uint8_t>& bytes) {
+bool WriteFileAtomically(const char* fileName, const std::function<bool(std::FILE*)>& write) {
   const std::string target(fileName);
   std::string temporary;
   std::FILE* f = OpenTemporary(target, temporary);
   if (f == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = false;
+  try {
+    ok = write(f);
+  } catch (...) {
+    ok = false;  // closed and removed below all the same
+  }
   ok = std::fflush(f) == 0 && ok;
   ok = ::fsync(::fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;

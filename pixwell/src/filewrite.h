@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdio>
+#include <functional>
 
 namespace pixwell::detail {
 
-// Writes bytes to a new file in fileName's folder, then renames it over fileName.
-// False when any step fails; the temporary file is removed and fileName is untouched.
-bool WriteWholeFile(const char* fileName, const std::vector<std::uint8_t>& bytes);
+// Writes a new file in fileName's folder, then renames it over fileName. write gets the
+// open temporary file and says whether all went well. False when any step fails; the
+// temporary file is then removed and fileName is untouched.
+bool WriteFileAtomically(const char* fileName, const std::function<bool(std::FILE*)>& write);
 
 }  // namespace pixwell::detail

@@ -1,5 +1,6 @@
 // karvel-cli convert, run in process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -49,9 +50,10 @@ TEST(CliConvertTest, FormatOptionAndDdsInput) {
   EXPECT_EQ(dds.Picture.Format, pixwell::D3DFMT_DXT5);
   EXPECT_EQ(dds.Picture.Levels.size(), 5u);
 
-  // A DDS is a picture too; converting it onto its own name replaces it whole.
-  ASSERT_EQ(RunConvert({"--format", "argb", dir / "w.dds"}).Code, 0);
-  dds = pixwell::ReadPictureFile(dir / "w.dds");
+  // A DDS is a picture too, converted into another folder.
+  std::filesystem::create_directory(dir / "out");
+  ASSERT_EQ(RunConvert({"--format", "argb", "-o", dir / "out", dir / "w.dds"}).Code, 0);
+  dds = pixwell::ReadPictureFile(dir / "out/w.dds");
   ASSERT_TRUE(dds) << dds.Reason;
   EXPECT_EQ(dds.Picture.Format, pixwell::D3DFMT_A8R8G8B8);
 
@@ -64,9 +66,78 @@ TEST(CliConvertTest, UnreadablePictureFails) {
   test::WriteBytes(dir / "bad.bmp", {'B', 'M', 1, 2, 3, 4, 5, 6});
   const TConvertRun run = RunConvert({dir / "bad.bmp"});
   EXPECT_EQ(run.Code, 1);
-  EXPECT_NE(run.Out.find("Load image on texture failed, code: "), std::string::npos);
-  EXPECT_EQ(run.Err, "error: " + (dir / "bad.bmp") + ": not converted\n");
+  // Every message on standard error, with the reader's reason after the code.
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("Load image on texture failed, code: ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find("\nerror: " + (dir / "bad.bmp") + ": not converted\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.dds"));
+
+  // A BMP that is too wide says so, not only the code.
+  std::vector<std::uint8_t> wide = test::MakeBmp24(1, 1, test::Gradient);
+  wide[18] = 0x01;  // width 16385
+  wide[19] = 0x40;
+  test::WriteBytes(dir / "wide.bmp", wide);
+  const TConvertRun tooWide = RunConvert({dir / "wide.bmp"});
+  EXPECT_EQ(tooWide.Code, 1);
+  EXPECT_NE(tooWide.Err.find("\nBMP picture of 16385 x 1 is larger than 16384 texels a side\n"),
+            std::string::npos)
+      << tooWide.Err;
+}
+
+TEST(CliConvertTest, NeverWritesOverItsInput) {
+  test::TTempDir dir;
+  test::WriteBytes(dir / "w.bmp", test::MakeBmp24(16, 8, test::Gradient));
+  ASSERT_EQ(RunConvert({"--format", "dxt5", dir / "w.bmp"}).Code, 0);
+  const std::string before = test::ReadFile(dir / "w.dds");
+  std::filesystem::create_symlink(dir / "w.dds", dir / "link.dds");
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Picture;
+  };
+  const TCase cases[] = {
+      {{dir / "w.dds"}, dir / "w.dds"},                    // beside itself
+      {{"-o", dir.Path(), dir / "w.dds"}, dir / "w.dds"},  // the output folder is its own
+      {{dir / "link.dds"}, dir / "link.dds"},              // the output is the link itself
+  };
+  for (const TCase& c : cases) {
+    const TConvertRun run = RunConvert(c.Args);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("error: " + c.Picture + ": the DDS file would replace the picture", 0),
+              0u)
+        << run.Err;
+    EXPECT_EQ(test::ReadFile(dir / "w.dds"), before);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dds"));
+
+  // --output-dir writes there; a folder that does not exist is refused.
+  std::filesystem::create_directory(dir / "out");
+  const TConvertRun out = RunConvert({"--output-dir", dir / "out/", dir / "w.dds"});
+  EXPECT_EQ(out.Code, 0) << out.Err;
+  EXPECT_EQ(out.Out, "wrote " + (dir / "out/w.dds") + "\n");
+  const TConvertRun nowhere = RunConvert({"-o", dir / "nowhere", dir / "w.bmp"});
+  EXPECT_EQ(nowhere.Code, 1);
+  EXPECT_EQ(nowhere.Err, "error: " + (dir / "nowhere") + ": no such folder\n");
+}
+
+TEST(CliConvertTest, OnlyRegularFilesAreReadAsPictures) {
+  test::TTempDir dir;
+  test::WriteBytes(dir / "real.bmp", test::MakeBmp24(4, 4, test::Gradient));
+  ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
+  std::filesystem::create_symlink(dir / "gone.bmp", dir / "dangling.bmp");
+  std::filesystem::create_directory(dir / "folder.bmp");
+  std::filesystem::create_symlink(dir / "real.bmp", dir / "link.bmp");  // followed
+  for (const char* name : {"fifo.bmp", "zero.bmp", "dangling.bmp", "folder.bmp"}) {
+    const TConvertRun run = RunConvert({dir / name});
+    EXPECT_EQ(run.Code, 1) << name;
+    EXPECT_EQ(run.Err, "error: " + (dir / name) + ": file not found\n");
+    // The readers below the command refuse them as well, without blocking on the FIFO.
+    const pixwell::TPictureResult read = pixwell::ReadPictureFile(dir / name);
+    EXPECT_EQ(read.Error, pixwell::peNoFile) << name << ": " << read.Reason;
+  }
+  EXPECT_EQ(RunConvert({dir / "link.bmp"}).Code, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "link.dds"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "pixwell/picture.h"
 #include "texture/testpictures.h"
@@ -80,6 +82,36 @@ TEST_F(TConvertDdsTest, WritesTheFullChainInTheChosenFormat) {
   EXPECT_EQ((std::vector<std::uint8_t>{texel, texel + 4}),
             (std::vector<std::uint8_t>{p.b, p.g, p.r, 255}));
   EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// Resident memory in KiB from /proc/self/status (VmRSS now, VmHWM the peak); 0 when the
+// kernel does not tell.
+long StatusKib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return 0;
+}
+
+// A conversion holds the picture's texture and one more copy of at most its size, never
+// the picture file or the DDS file as a whole besides: the peak stays within three times
+// the level-0 A8R8G8B8 size plus a little, for 24-bit (X8R8G8B8) pictures as well.
+TEST_F(TConvertDdsTest, PeakMemoryStaysWithinThreeLevelZeroCopies) {
+  constexpr std::uint32_t kSide = 4096;
+  const std::string picture = Path("big.bmp");
+  WriteBytes(picture, MakeBmp24(kSide, kSide, Gradient));
+  const long levelZeroKib = long{kSide} * kSide * 4 / 1024;
+  for (const std::uint32_t format : {pixwell::D3DFMT_DXT1, pixwell::D3DFMT_A8R8G8B8}) {
+    // Writing 5 resets the peak to the current size.
+    if (!(std::ofstream("/proc/self/clear_refs") << "5") || StatusKib("VmHWM:") == 0)
+      GTEST_SKIP() << "the peak resident size cannot be reset here";
+    const long before = StatusKib("VmRSS:");
+    ASSERT_TRUE(ConvertBmpToDds(Ops, picture, Path("big.dds"), format));
+    const long used = StatusKib("VmHWM:") - before;
+    EXPECT_LE(used, 3 * levelZeroKib + 16 * 1024)
+        << "format " << format << ": " << used / 1024 << " MiB";
+  }
 }
 
 }  // namespace

@@ -115,7 +115,9 @@ TEST_F(TTextureOpsTest, LoadImageRebuildsTheChainOrShowsTheCode) {
   EXPECT_FALSE(t);
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].first, mkPlain);
-  EXPECT_EQ(Messages.Shown[0].second, "Load image on texture failed, code: 88760B59");
+  EXPECT_EQ(Messages.Shown[0].second,
+            "Load image on texture failed, code: 88760B59\n"
+            "the file is too short to be a BMP picture");  // the reader's reason
 }
 
 TEST_F(TTextureOpsTest, CopyLevelsCopiesAsManyLevelsAsTheDestinationHas) {

@@ -68,7 +68,8 @@ PIXWELL_API TPictureResult ReadDds(std::span<const std::uint8_t> bytes);
 PIXWELL_API TPictureResult ReadStbPicture(std::span<const std::uint8_t> bytes);
 // Any kind above, told by DetectPictureKind.
 PIXWELL_API TPictureResult ReadPicture(std::span<const std::uint8_t> bytes);
-// ReadPicture on the file's bytes; peNoFile when it cannot be opened or read.
+// ReadPicture on the file's bytes; peNoFile when it cannot be opened or read, or is no
+// regular file once links are followed (a FIFO, a device, a folder).
 PIXWELL_API TPictureResult ReadPictureFile(const std::string& fileName);
 
 // DDS of a texture with all its levels: "DDS ", the 124-byte header (flags bit 0 set,

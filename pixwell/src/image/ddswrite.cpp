@@ -1,5 +1,7 @@
 // DDS writer: a texture with all its levels, in the classic header layout that every DDS
 // reader knows (no DX10 header).
+#include "image/ddswrite.h"
+
 #include "image/bytereader.h"
 #include "image/ddslayout.h"
 #include "pixwell/picture.h"
@@ -54,51 +56,69 @@ void WriteHeader(std::uint32_t format, const D3DSURFACE_DESC& top, std::uint32_t
   PutU32(out, kCapsAt, kCapsTexture | (levels > 1 ? kCapsComplex | kCapsMipMap : 0));
 }
 
-// Appends the stored rows of one level; false when the texture's layout is not what the
-// format demands.
-bool AppendLevel(const TTexture& texture, std::uint32_t level, std::vector<std::uint8_t>& out) {
+// The stored rows of one level as the texture holds them; false when its layout is not
+// what the format demands.
+bool LevelRows(const TTexture& texture, std::uint32_t level, TLevelShape& shape,
+               const std::uint8_t*& bits, std::uint64_t& pitch) {
   D3DSURFACE_DESC desc;
   if (texture.GetLevelDesc(level, &desc) != PW_OK) return false;
-  const TLevelShape shape = ShapeOf(texture.GetFormat(), desc.Width, desc.Height);
-  const std::uint8_t* bits = texture.LevelBits(level);
-  const std::uint64_t pitch = texture.LevelPitch(level);
-  if (bits == nullptr || pitch < shape.RowBytes || texture.LevelRows(level) < shape.Rows) {
-    return false;
-  }
-  for (std::uint64_t y = 0; y < shape.Rows; ++y) {
-    const std::uint8_t* row = bits + y * pitch;
-    out.insert(out.end(), row, row + shape.RowBytes);
-  }
-  return true;
-}
-
-std::uint64_t TotalLevelBytes(const TTexture& texture) {
-  std::uint64_t total = 0;
-  for (std::uint32_t k = 0; k < texture.GetLevelCount(); ++k) {
-    D3DSURFACE_DESC desc;
-    if (texture.GetLevelDesc(k, &desc) != PW_OK) break;
-    const TLevelShape shape = ShapeOf(texture.GetFormat(), desc.Width, desc.Height);
-    total += shape.RowBytes * shape.Rows;
-  }
-  return total;
+  shape = ShapeOf(texture.GetFormat(), desc.Width, desc.Height);
+  bits = texture.LevelBits(level);
+  pitch = texture.LevelPitch(level);
+  return bits != nullptr && pitch >= shape.RowBytes && texture.LevelRows(level) >= shape.Rows;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteDds(const TTexture& texture) {
-  const std::uint32_t format = texture.GetFormat();
+namespace detail {
+
+bool CanWriteDds(const TTexture& texture) {
   const std::uint32_t levels = texture.GetLevelCount();
   D3DSURFACE_DESC top;
-  if (!IsSupportedFormat(format) || levels == 0 || texture.GetLevelDesc(0, &top) != PW_OK) {
-    return {};
+  if (!IsSupportedFormat(texture.GetFormat()) || levels == 0 ||
+      texture.GetLevelDesc(0, &top) != PW_OK) {
+    return false;
   }
-  try {
-    std::vector<std::uint8_t> out(kHeaderEnd);
-    out.reserve(kHeaderEnd + TotalLevelBytes(texture));
-    WriteHeader(format, top, levels, out);
-    for (std::uint32_t k = 0; k < levels; ++k) {
-      if (!AppendLevel(texture, k, out)) return {};
+  TLevelShape shape;
+  const std::uint8_t* bits = nullptr;
+  std::uint64_t pitch = 0;
+  for (std::uint32_t k = 0; k < levels; ++k) {
+    if (!LevelRows(texture, k, shape, bits, pitch)) return false;
+  }
+  return true;
+}
+
+bool WriteDdsTo(const TTexture& texture, const TByteSink& sink) {
+  if (!CanWriteDds(texture)) return false;
+  const std::uint32_t levels = texture.GetLevelCount();
+  D3DSURFACE_DESC top;
+  texture.GetLevelDesc(0, &top);
+  std::vector<std::uint8_t> header(kHeaderEnd);
+  WriteHeader(texture.GetFormat(), top, levels, header);
+  if (!sink(header.data(), header.size())) return false;
+  TLevelShape shape;
+  const std::uint8_t* bits = nullptr;
+  std::uint64_t pitch = 0;
+  for (std::uint32_t k = 0; k < levels; ++k) {
+    LevelRows(texture, k, shape, bits, pitch);
+    // Rows go out one by one, straight from the level: no copy of the file is made.
+    for (std::uint64_t y = 0; y < shape.Rows; ++y) {
+      if (!sink(bits + y * pitch, static_cast<std::size_t>(shape.RowBytes))) return false;
     }
+  }
+  return true;
+}
+
+}  // namespace detail
+
+std::vector<std::uint8_t> WriteDds(const TTexture& texture) {
+  try {
+    std::vector<std::uint8_t> out;
+    const bool ok = detail::WriteDdsTo(texture, [&out](const std::uint8_t* bytes, std::size_t n) {
+      out.insert(out.end(), bytes, bytes + n);
+      return true;
+    });
+    if (!ok) return {};
     return out;
   } catch (const std::bad_alloc&) {
     return {};

@@ -1,9 +1,11 @@
 // Picture kinds told apart by content, and the dispatch to their readers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "image/bytereader.h"
 #include "image/readerutil.h"
@@ -46,8 +48,11 @@ bool LooksLikeTga(std::span<const std::uint8_t> bytes) {
 
 std::string SystemError(int error) { return std::strerror(error); }
 
-struct TFileClose {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+struct TFile {
+  int Fd = -1;
+  ~TFile() {
+    if (Fd >= 0) ::close(Fd);
+  }
 };
 
 }  // namespace
@@ -83,22 +88,34 @@ TPictureResult ReadPicture(std::span<const std::uint8_t> bytes) {
 
 TPictureResult ReadPictureFile(const std::string& fileName) {
   return GuardAllocation([&fileName]() -> TPictureResult {
-    std::unique_ptr<std::FILE, TFileClose> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
+    TFile file;
+    // Non-blocking, so that a FIFO cannot hang the open; it is refused just below.
+    file.Fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.Fd < 0) {
       return PictureFailure(peNoFile, "cannot open " + fileName + ": " + SystemError(errno));
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-      if (bytes.size() + got > kMaxPictureFileBytes) {
-        return PictureFailure(peTooLarge, fileName + " is too large to be a picture");
-      }
-      bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file.get())) {
+    struct stat info {};
+    if (::fstat(file.Fd, &info) != 0) {
       return PictureFailure(peNoFile, "cannot read " + fileName + ": " + SystemError(errno));
     }
+    // Devices, FIFOs and folders are no picture files, however they are named.
+    if (!S_ISREG(info.st_mode)) return PictureFailure(peNoFile, fileName + " is not a file");
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxPictureFileBytes) {
+      return PictureFailure(peTooLarge, fileName + " is too large to be a picture");
+    }
+    // One allocation of the file's size: growing a vector would briefly need twice it.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(file.Fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        return PictureFailure(peNoFile, "cannot read " + fileName + ": " + SystemError(errno));
+      }
+      if (n == 0) break;  // the file shrank while it was read
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
     return ReadPicture(bytes);
   });
 }
