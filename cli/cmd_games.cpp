@@ -5,7 +5,6 @@
 #include "browser/resourcelist.h"
 #include "cli/commands.h"
 #include "platform/registry.h"
-#include "platform/steam.h"
 
 namespace karvel::cli {
 namespace {
@@ -21,7 +20,9 @@ const char* InstallKindText(int kind) {
   }
 }
 
-void Describe(const TIonGame& game, std::ostream& out) {
+// userSettings: whether the game has the user settings file the Settings page edits
+// (Deus Ex 2 only; Thief 3 never reads Deus Ex 2's User.ini).
+void Describe(const TIonGame& game, std::ostream& out, bool userSettings) {
   out << game.GetGameName() << '\n';
   out << "  install path: " << (game.InstallPath.empty() ? "not found" : game.InstallPath) << '\n';
   out << "  install kind: " << InstallKindText(game.GetInstallKind()) << '\n';
@@ -34,6 +35,7 @@ void Describe(const TIonGame& game, std::ostream& out) {
   out << "  databases:";
   for (const std::string& name : names) out << ' ' << name;
   out << (names.empty() ? " none\n" : "\n");
+  if (!userSettings) return;
   const std::string user = game.GetPath(pkUserSettings);
   out << "  user settings: " << (user.empty() ? "none" : user) << '\n';
 }
@@ -50,14 +52,8 @@ void AddGamesCommand(CLI::App& app, TCliContext& context) {
     context.Out << (prefixes.empty() ? " none\n" : "\n");
     // "not found" below says what the start-up message would say.
     TRecorderMessages quiet;
-    Describe(TDX2Game(env, quiet), context.Out);
-    Describe(TThief3Game(env, quiet), context.Out);
-    // Where the Proton prefixes above were looked for, so a library Steam does not list
-    // shows as missing here.
-    const auto libraries = SteamLibraries(env);
-    context.Out << "steam libraries:";
-    for (const std::string& library : libraries) context.Out << ' ' << library;
-    context.Out << (libraries.empty() ? " none\n" : "\n");
+    Describe(TDX2Game(env, quiet), context.Out, true);
+    Describe(TThief3Game(env, quiet), context.Out, false);
     context.ExitCode = 0;
   });
 }
