@@ -5,6 +5,7 @@
 #include "browser/resourcelist.h"
 #include "cli/commands.h"
 #include "platform/registry.h"
+#include "platform/steam.h"
 
 namespace karvel::cli {
 namespace {
@@ -54,6 +55,12 @@ void AddGamesCommand(CLI::App& app, TCliContext& context) {
     TRecorderMessages quiet;
     Describe(TDX2Game(env, quiet), context.Out, true);
     Describe(TThief3Game(env, quiet), context.Out, false);
+    // Where the Proton prefixes above were looked for, so a library Steam does not list
+    // shows as missing here.
+    const auto libraries = SteamLibraries(env);
+    context.Out << "steam libraries:";
+    for (const std::string& library : libraries) context.Out << ' ' << library;
+    context.Out << (libraries.empty() ? " none\n" : "\n");
     context.ExitCode = 0;
   });
 }

@@ -118,5 +118,32 @@ TEST(CliGames, ShowsBothGamesOfASamplePrefix) {
   EXPECT_EQ(userLines, 1);
 }
 
+// A game installed in a Steam library on another drive is found through the library list
+// of the native Steam root, and the output names the libraries searched.
+TEST(CliGames, FindsAGameInASecondSteamLibrary) {
+  test::TTempDir dir;
+  const std::string root = dir.MakeFolder("home/.local/share/Steam/");
+  const std::string library = dir.MakeFolder("drive2/SteamLibrary/");
+  dir.Write("home/.local/share/Steam/steamapps/libraryfolders.vdf",
+            "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + library +
+                "\"\n\t}\n}\n");
+  const std::string prefix = library + "steamapps/compatdata/6920/pfx/";
+  std::string error;
+  ASSERT_TRUE(samplegame::WriteSampleGame(prefix, "steamuser", &error)) << error;
+  TEnvironment env;
+  env.Home = dir / "home";
+  env.User = "modder";
+  const TEnvironment saved = CurrentEnvironment();
+  SetCurrentEnvironment(env);
+  const TRun run = RunCliArgs({"games"});
+  SetCurrentEnvironment(saved);
+  EXPECT_EQ(run.Code, 0);
+  const auto lines = Lines(run.Out);
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(lines[0], "prefixes searched: " + prefix);
+  EXPECT_EQ(lines[2], "  install path: " + prefix + std::string(samplegame::kDX2InstallDir));
+  EXPECT_EQ(lines.back(), "steam libraries: " + root + " " + library);
+}
+
 }  // namespace
 }  // namespace karvel
