@@ -188,6 +188,7 @@ void TMainForm::BuildWindow() {
   ConnectSelection();
   ConnectPreview();
   ConnectImportExport();
+  ConnectBatchImport();
   DragTimer = new QTimer(this);
   DragTimer->setInterval(50);
   connect(DragTimer, &QTimer::timeout, this, &TMainForm::DragTimerTimer);

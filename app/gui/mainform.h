@@ -184,6 +184,14 @@ class TMainForm final : public QWidget {
   void Button2Click();
   void ImportBtnClick();
 
+  // Batch import.
+  void ConnectBatchImport();
+  void ImportBatchBtnClick();
+  // One complete run; false when an error in the file stopped it early.
+  bool ImportBatchFile(const std::string& path);
+  TFileDialogOptions OpenBatchDialog;  // its filter and extension set by ConnectBatchImport
+  bool FBatchRunning = false;
+
   IMessages& Messages() { return *FMessages; }
   static void CentreOnScreen(QWidget& window);
   IFileDialogs& FileDialogs() { return *FFileDialogs; }
