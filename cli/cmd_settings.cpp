@@ -1,6 +1,6 @@
 // karvel-cli settings: the Settings page of Deus Ex 2 without the window. "show" prints
 // what the page shows after loading; "optimal --yes" is "Set Optimal", then "Apply
-// Changes" answered with Yes.
+// Changes" answered with Yes; "restore --yes" puts the INI files' backups back.
 #include <memory>
 #include <ostream>
 
@@ -57,6 +57,16 @@ int Optimal(bool yes, TCliContext& context) {
   return session->Page.ApplyChangesBtnClick() ? 0 : 1;
 }
 
+// The files the Settings page writes, whether or not the models could be loaded: a file
+// broken by an edit is what a restore is for.
+int Restore(bool yes, TCliContext& context) {
+  TDX2Game game(CurrentEnvironment(), context.Messages);
+  if (game.InstallPath.empty()) return 1;
+  return RestoreFiles(
+      {game.GetPath(pkUISettings), game.GetPath(pkDefaultSettings), game.GetPath(pkUserSettings)},
+      yes, context);
+}
+
 }  // namespace
 
 void AddSettingsCommand(CLI::App& app, TCliContext& context) {
@@ -70,6 +80,12 @@ void AddSettingsCommand(CLI::App& app, TCliContext& context) {
   optimal->add_flag("--yes", *yes,
                     "Answer the confirmation with Yes (otherwise nothing is written)");
   optimal->callback([&context, yes] { context.ExitCode = Optimal(*yes, context); });
+  auto* restore = cmd->add_subcommand(
+      "restore", "Put the backups (.bak) of the three INI files back over them");
+  auto restoreYes = std::make_shared<bool>(false);
+  restore->add_flag("--yes", *restoreYes,
+                    "Answer the confirmation with Yes (otherwise nothing changes)");
+  restore->callback([&context, restoreYes] { context.ExitCode = Restore(*restoreYes, context); });
 }
 
 }  // namespace karvel::cli

@@ -16,6 +16,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                               &AddExportCommand, &AddImportCommand}) {
     add(app, context);
   }
+  AddBatchCommand(app, context);
+  AddSettingsCommand(app, context);
+  AddRestoreCommand(app, context);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
   int code = 0;
   try {
