@@ -90,5 +90,44 @@ TEST_F(CliTextureTest, ExportWritesColourAndAlphaPictures) {
   EXPECT_NE(blocked.Err.find(Dir / "missing/x.bmp"), std::string::npos) << blocked.Err;
 }
 
+TEST_F(CliTextureTest, ImportWritesThePictureAndItsAlphaBack) {
+  const std::string picture = Dir / "soft.bmp";
+  ASSERT_EQ(RunCommand({"export", Db, "Tex.Soft", picture}).Code, 0);
+  const std::vector<std::uint8_t> before = test::ReadBytes(Db);
+  const TRun run = RunCommand({"import", Db, "TEX.SOFT", picture});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(run.Out, "imported " + picture + " into Tex.Soft\n");
+  EXPECT_EQ(test::ReadBytes(Db + ".bak"), before);
+  // The raw kind is imported too; export does not offer it.
+  test::WriteBytes(Dir / "raw.bmp", test::MakeBmp24(8, 8, test::Gradient));
+  EXPECT_EQ(RunCommand({"import", Db, "Tex.Raw", Dir / "raw.bmp"}).Code, 0);
+}
+
+TEST_F(CliTextureTest, ImportFailuresExitWithTheMessages) {
+  test::WriteBytes(Dir / "small.bmp", test::MakeBmp24(4, 4, test::Gradient));
+  const std::vector<std::uint8_t> before = test::ReadBytes(Db);
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Err;
+  };
+  const TCase cases[] = {
+      {{"import", Db, "Tex.None", Dir / "small.bmp"},
+       "error: \"Tex.None\": no such entry in " + Db + "\n"},
+      {{"import", Db, "Tex.Wide", Dir / "none.bmp"},
+       "error: " + (Dir / "none.bmp") + ": file not found\n"},
+      {{"import", Db, "Tex.Wide", Dir / "small.bmp"},
+       "error: The width and height of the source image must match that of the destination "
+       "image -EXACTLY-\nerror: \"Tex.Wide\" was not imported into " +
+           Db + "\n"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunCommand(c.Args);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, c.Err);
+  }
+  EXPECT_EQ(test::ReadBytes(Db), before);
+}
+
 }  // namespace
 }  // namespace karvel
