@@ -189,6 +189,7 @@ void TMainForm::BuildWindow() {
   ConnectPreview();
   ConnectImportExport();
   ConnectBatchImport();
+  ConnectRestore();
   DragTimer = new QTimer(this);
   DragTimer->setInterval(50);
   connect(DragTimer, &QTimer::timeout, this, &TMainForm::DragTimerTimer);

@@ -158,6 +158,10 @@ class TMainForm final : public QWidget {
   void HistoryBtnClick();
   void OnHistoryItemClicked(QAction* item);
   void RebuildHistoryPopup();
+  // "Restore Original Database..." on the list's context menu.
+  void ConnectRestore();
+  void RestoreDatabaseClick();
+  QAction* RestoreDatabaseItem = nullptr;
 
   // Settings page.
   void ShowSettings();
