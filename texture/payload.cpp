@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <set>
 #include <utility>
 
-#include "pixwell/picture.h"
 #include "pixwell/pixwell.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
@@ -135,15 +135,68 @@ bool ReadPayload(TReadOnlyFile& file, std::int64_t dataOffset, TPayloadHeader& h
 
 }  // namespace
 
+namespace {
+
+void PutLE(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// "DDS " and the 124-byte header of a texture in a DXT format or A8R8G8B8, the layout
+// every DDS reader (Pixwell's included) takes.
+std::array<std::uint8_t, kDdsHeaderEnd> DdsHeader(std::uint32_t format, std::uint32_t width,
+                                                  std::uint32_t height, std::uint32_t levels) {
+  std::array<std::uint8_t, kDdsHeaderEnd> h{};
+  const bool compressed = BlockBytesOfCode(format) != 0;
+  const std::uint64_t rowBytes =
+      compressed ? BlocksOf(width) * BlockBytesOfCode(format) : std::uint64_t{width} * 4;
+  PutLE(&h[0], pixwell::MakeFourCC('D', 'D', 'S', ' '));
+  PutLE(&h[4], 124);
+  // caps, height, width, pixel format, mip count; linear size or pitch
+  PutLE(&h[kDdsFlagsAt], 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | (compressed ? 0x80000 : 0x8));
+  PutLE(&h[12], height);
+  PutLE(&h[16], width);
+  PutLE(&h[20], static_cast<std::uint32_t>(compressed ? rowBytes * BlocksOf(height) : rowBytes));
+  PutLE(&h[kDdsMipCountAt], levels);
+  PutLE(&h[76], 32);  // pixel format size
+  if (compressed) {
+    PutLE(&h[80], 0x4);  // FourCC
+    PutLE(&h[84], format);
+  } else {
+    PutLE(&h[80], 0x40 | 0x1);  // RGB with alpha
+    PutLE(&h[88], 32);
+    PutLE(&h[92], 0x00FF0000);
+    PutLE(&h[96], 0x0000FF00);
+    PutLE(&h[100], 0x000000FF);
+    PutLE(&h[104], 0xFF000000);
+  }
+  PutLE(&h[108], 0x1000 | (levels > 1 ? 0x8 | 0x400000 : 0));  // texture; complex, mip map
+  return h;
+}
+
+}  // namespace
+
 // Staging files are private, per-process and rebuilt on every preview: the rename keeps
 // them whole for readers, and an fsync (tens of milliseconds for a large texture) would
-// buy nothing.
+// buy nothing. The levels go out straight from the texture, so the picture is never
+// copied whole on the way.
 bool SaveStagingDds(pixwell::TTexture* texture, const std::string& file) {
-  if (texture == nullptr || file.empty()) return false;
-  const std::vector<std::uint8_t> bytes = pixwell::WriteDds(*texture);
-  if (bytes.empty()) return false;
+  pixwell::D3DSURFACE_DESC top;
+  if (texture == nullptr || file.empty() || texture->GetLevelDesc(0, &top) != pixwell::PW_OK ||
+      (BlockBytesOfCode(top.Format) == 0 && top.Format != pixwell::D3DFMT_A8R8G8B8))
+    return false;
   TAtomicFile out(file);
-  out.Write(bytes.data(), bytes.size());
+  const auto header = DdsHeader(top.Format, top.Width, top.Height, texture->GetLevelCount());
+  out.Write(header.data(), header.size());
+  for (std::uint32_t k = 0; k < texture->GetLevelCount(); ++k) {
+    pixwell::D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(k, &desc);
+    const std::uint32_t block = BlockBytesOfCode(desc.Format);
+    const std::size_t rowBytes = block != 0 ? BlocksOf(desc.Width) * block : desc.Width * 4u;
+    const std::size_t rows = block != 0 ? BlocksOf(desc.Height) : desc.Height;
+    const std::size_t pitch = texture->LevelPitch(k);
+    if (pitch < rowBytes || texture->LevelRows(k) < rows) return false;
+    for (std::size_t y = 0; y < rows; ++y) out.Write(texture->LevelBits(k) + y * pitch, rowBytes);
+  }
   std::string reason;
   if (out.Commit(false, reason)) return true;
   TextureTrace("Staging file not written: " + reason);
