@@ -24,8 +24,8 @@ check_tree() {  # $1 the installed prefix
   done
   ls "$prefix"/lib*/libpixwell.so.1 >/dev/null 2>&1 || ls "$prefix"/lib/*/libpixwell.so.1 \
     >/dev/null 2>&1 || fail "$prefix: libpixwell.so.1 is missing"
-  # TODO: --version once karvel-cli has it
-  run "$prefix/bin/karvel-cli" --help >/dev/null || fail "$prefix: karvel-cli does not start"
+  run "$prefix/bin/karvel-cli" --version | grep -q '^karvel-cli [0-9]' ||
+    fail "$prefix: karvel-cli does not start"
   ldd "$prefix/bin/karvel" | grep -q "libpixwell.so.1 => $prefix/" ||
     fail "$prefix: karvel does not find libpixwell.so through its run path"
   # The window waits for the user; still running after two seconds counts as started.
