@@ -1,5 +1,6 @@
 #include "app/gui/qtservices.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
@@ -49,11 +50,17 @@ std::vector<std::string> TQtFileDialogs::OpenFiles(const TFileDialogOptions& opt
 }
 
 std::string TQtFileDialogs::SaveFile(const TFileDialogOptions& options) {
-  QString start = QString::fromStdString(options.InitialDir);
-  if (!options.FileName.empty()) start += QString::fromStdString(options.FileName);
-  return QFileDialog::getSaveFileName(FParent, QString::fromStdString(options.Title), start,
-                                      QString::fromStdString(options.Filter))
-      .toStdString();
+  // Stored folders have no trailing '/': the name is joined as a path, not appended.
+  QFileDialog dialog(FParent, QString::fromStdString(options.Title),
+                     QDir(QString::fromStdString(options.InitialDir))
+                         .filePath(QString::fromStdString(options.FileName)),
+                     QString::fromStdString(options.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // Exports are written again after each edit: an existing pair is replaced unasked.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(QString::fromStdString(options.DefaultExt));  // "wall" -> wall.bmp
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+  return dialog.selectedFiles().front().toStdString();
 }
 
 TKarvelApplication::TKarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,12 @@ TExportDialog::TExportDialog(QWidget* owner) : QDialog(owner) {
   connect(FileDialog, &QDialog::finished, this, [this](int result) { done(result); });
   connect(FileDialog, &QFileDialog::currentChanged, this,
           [this](const QString& file) { ShowPicture(file); });
+  // A typed or programmatically chosen name does not change the view's current file.
+  if (auto* edit = FileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (!text.isEmpty()) ShowPicture(FileDialog->directory().absoluteFilePath(text));
+    });
+  }
 
   auto* previewColumn = new QVBoxLayout;
   PreviewPane = new QLabel(this);
@@ -63,7 +70,7 @@ TExportDialog::TExportDialog(QWidget* owner) : QDialog(owner) {
   row->addWidget(FileDialog, 1);
   row->addLayout(previewColumn);
   outer->addLayout(row, 1);
-  resize(760, 480);
+  resize(880, 500);  // room for the file list's columns beside the preview
 }
 
 void TExportDialog::CreateExtraPanel() {
@@ -147,6 +154,8 @@ std::string TExportDialog::GetSubstitute() const { return FSubstitute; }
 TDXResource* TExportDialog::SubstituteResource() const { return FChosen; }
 
 void TExportDialog::ShowPicture(const QString& file) {
+  if (file == FShownPicture) return;
+  FShownPicture = file;
   PreviewPane->clear();
   PreviewInfo->clear();
   if (file.isEmpty()) return;

@@ -62,6 +62,7 @@ class TExportDialog final : public QDialog {
   const TDXResource* FInitial = nullptr;
   TDXResource* FChosen = nullptr;
   std::vector<TResourceEntry> FResourceList;
+  QString FShownPicture;
 };
 
 }  // namespace karvel

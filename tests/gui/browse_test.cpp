@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -68,6 +69,31 @@ TEST_F(BrowseTest, ClickingARowPreviewsItWithItsInformation) {
   ASSERT_GE(Row(*form, "notes"), 0);
   ClickRow(*form, Row(*form, "notes"));
   EXPECT_EQ(Labels(*form)[0], "512");
+}
+
+std::vector<std::string>* TraceLines = nullptr;
+
+void CatchTexture(QtMsgType, const QMessageLogContext& context, const QString& text) {
+  if (TraceLines && context.category == QLatin1String("karvel.texture")) {
+    TraceLines->push_back(text.toStdString());
+  }
+}
+
+TEST_F(BrowseTest, PayloadTraceGoesToTheTextureLoggingCategory) {
+  auto form = Start();
+  Open(*form, "Gui");
+  std::vector<std::string> lines;
+  TraceLines = &lines;
+  const QtMessageHandler previous = qInstallMessageHandler(CatchTexture);
+  ClickRow(*form, 0);  // off by default: nothing arrives
+  EXPECT_TRUE(lines.empty());
+  QLoggingCategory::setFilterRules(QStringLiteral("karvel.texture.debug=true"));
+  ClickRow(*form, 0);
+  QLoggingCategory::setFilterRules(QString());
+  qInstallMessageHandler(previous);
+  TraceLines = nullptr;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("Mip map levels: ", 0), 0u) << testing::PrintToString(lines);
 }
 
 TEST_F(BrowseTest, ArrowKeysPreviewOnReleaseButNotOnAutoRepeat) {

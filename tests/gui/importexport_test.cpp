@@ -78,6 +78,7 @@ TEST_F(ImportExportTest, ExportWritesBothPicturesOfTheSelectedEntry) {
 TEST_F(ImportExportTest, TheImportDialogOffersTheListedEntriesAndImportsIntoTheChosenOne) {
   auto form = Start();
   Open(*form, "Gui");
+  Dir.MakeFolder("art");
   test::WriteBytes(Dir / "art/banner.bmp", test::MakeBmp24(512, 128, test::Gradient));
   const int secondWall = 3;  // rows: R&D sign, banner, wall, wall
   ASSERT_EQ(form->ResourceListDataObject(secondWall)->Name, "wall");
@@ -107,8 +108,14 @@ TEST_F(ImportExportTest, TheImportDialogOffersTheListedEntriesAndImportsIntoTheC
     dialog.show();
     dialog.SubstCombo->setCurrentIndex(0);
     emit dialog.SubstCombo->activated(0);
+    dialog.FileDialog->setDirectory(QString::fromStdString(Dir / "art"));
     dialog.FileDialog->selectFile(QString::fromStdString(Dir / "art/banner.bmp"));
-    QApplication::processEvents();
+    // The file list fills in the background; the preview follows the selected file.
+    for (int i = 0; i < 300 && dialog.PreviewInfo->text().isEmpty(); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(dialog.PreviewInfo->text(), "512 x 128");
+    EXPECT_FALSE(dialog.PreviewPane->pixmap().isNull());
     test::SaveScreenshot(dialog, "import-dialog");
     return true;
   };
@@ -124,6 +131,7 @@ TEST_F(ImportExportTest, TheImportDialogOffersTheListedEntriesAndImportsIntoTheC
 TEST_F(ImportExportTest, AnImportWithoutAChosenEntryWritesNothing) {
   auto form = Start();
   Open(*form, "Gui");
+  Dir.MakeFolder("art");
   test::WriteBytes(Dir / "art/wall.bmp", test::MakeBmp24(16, 16, test::Gradient));
   const std::string database = form->FCurrentDatabasePath;
   const std::string before = test::ReadFile(database);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "app/gui/selgameform.h"
 #include "common/tempdir.h"
 #include "gui/guitest.h"
+#include "importexport/gui/exportdlg.h"
 #include "tools/samplegame/samplegame.h"
 
 namespace karvel {
@@ -114,6 +116,17 @@ TEST(Layout, NoTextIsCutOrTouchesItsNeighbour) {
   EXPECT_EQ(TextFaults(*form.Resources), std::vector<std::string>{});
   EXPECT_EQ(TextFaults(*form.ButtonPanel), std::vector<std::string>{});
   EXPECT_GE(form.width(), 727);
+
+  // The import dialog's extra panel, with a long database and entry name.
+  TDXResource entry("Textures.Signs.Neon_Cafe_Window_Large", 0);
+  TExportDialog import(&form);
+  import.SetResourceList({{ entry.Name, &entry }});
+  import.SetTargetName("MainMenu_GFXALL");
+  import.SetSubstitute(&entry);
+  import.show();
+  EXPECT_EQ(TextFaults(*import.ExtraPanel), std::vector<std::string>{});
+  EXPECT_GE(import.SubstCombo->width(),
+            import.SubstCombo->fontMetrics().horizontalAdvance(QString::fromStdString(entry.Name)));
 
   TSelGameFrm choice;
   choice.show();
