@@ -19,8 +19,15 @@ struct TCodec {
   bool Slow = false;         // timed on a subset of the corpus
   // dxt1: 8-byte block; otherwise 16-byte DXT5 block. hasAlpha: DXT1 punch-through.
   void (*Encode)(const TRgba in[16], std::uint8_t* out, bool dxt1, bool hasAlpha);
+  // A 1 x 1 level through the library's own image or level call (its padding), opaque;
+  // null when it has none and a block of the one texel stands in.
+  void (*EncodeOneTexel)(TRgba texel, std::uint8_t* out, bool dxt1) = nullptr;
 };
 
 std::vector<TCodec> AllCodecs();
+
+// Blocks of one colour and 1 x 1 levels: RMSE per codec beside the least error the
+// decoder's rounding allows. Needs no corpus.
+void RunFlatBench(const std::vector<TCodec>& codecs, const std::string& only);
 
 }  // namespace dxtbench

@@ -2,7 +2,7 @@
 // in one run, decodes every result with Pixwell's decoder and prints quality, speed
 // (single thread) and round trip per codec.
 //
-// Usage: dxt_bench [--corpus LIST] [--root DIR] [--only NAME] [--per-image]
+// Usage: dxt_bench [--corpus LIST] [--root DIR] [--only NAME] [--per-image] [--flat-only]
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -35,6 +35,7 @@ struct TArgs {
   std::string Root = "/usr/share/games/neverball";
   std::string Only;
   bool PerImage = false;
+  bool FlatOnly = false;  // the blocks of one colour, without the corpus
 };
 
 bool LoadImage(const std::string& path, const std::string& name, TImage& image) {
@@ -237,10 +238,12 @@ TArgs ParseArgs(int argc, char** argv) {
       args.Only = argv[++i];
     } else if (a == "--per-image") {
       args.PerImage = true;
+    } else if (a == "--flat-only") {
+      args.FlatOnly = true;
     } else {
       std::fprintf(stderr,
                    "usage: dxt_bench [--corpus LIST] [--root DIR] [--only NAME] "
-                   "[--per-image]\n");
+                   "[--per-image] [--flat-only]\n");
       std::exit(2);
     }
   }
@@ -253,6 +256,8 @@ TArgs ParseArgs(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace dxtbench;
   const TArgs args = ParseArgs(argc, argv);
+  RunFlatBench(AllCodecs(), args.Only);
+  if (args.FlatOnly) return 0;
   const std::vector<TImage> images = LoadCorpus(args);
   if (images.empty()) {
     std::fprintf(stderr, "dxt_bench: empty corpus (run bench/dxt/fetch-corpus.sh)\n");

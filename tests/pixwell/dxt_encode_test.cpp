@@ -3,6 +3,7 @@
 // formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -221,6 +222,60 @@ TEST(DxtEncode, SingleColoursAreWithinOneStep) {
           ASSERT_LE(std::abs(t.b - colour.b), 1) << v;
           ASSERT_EQ(t.a, 255);
         }
+      }
+    }
+  }
+}
+
+// The least error one channel of a single-colour block can have in the decoder's own
+// rounding, found by trying every endpoint pair: four-colour entries (including the
+// endpoints), or DXT1's three-colour half.
+int BestChannelError(int value, int bits, bool half) {
+  const auto expand = [bits](int p) { return bits == 5 ? (p << 3 | p >> 2) : (p << 2 | p >> 4); };
+  int best = 255;
+  for (int p = 0; p < (1 << bits); ++p) {
+    for (int q = 0; q < (1 << bits); ++q) {
+      const int a = expand(p), b = expand(q);
+      const int entry = half ? (a + b + 1) / 2 : (2 * a + b + 1) / 3;
+      best = std::min(best, std::abs(entry - value));
+    }
+  }
+  return best;
+}
+
+// A block of one colour (and a 1 x 1 level, which the driver pads to one) comes out as
+// close as the format allows: the colour block's error is the least any endpoints give,
+// with DXT1 choosing the better of its two modes.
+TEST(DxtEncode, SingleColoursAreAsCloseAsTheDecoderAllows) {
+  int best[2][2][256];  // [6 bits][half][value]
+  for (int g = 0; g < 2; ++g)
+    for (int h = 0; h < 2; ++h)
+      for (int v = 0; v < 256; ++v) best[g][h][v] = BestChannelError(v, g ? 6 : 5, h);
+  std::vector<TRgba> colours;
+  for (int v = 0; v < 256; ++v) {
+    const auto u = [](int x) { return static_cast<std::uint8_t>(x & 255); };
+    colours.push_back({u(v), u(v), u(v), 255});
+    colours.push_back({u(v), u(255 - v), u(v * 7), 255});
+    colours.push_back({u(v * 3), u(v), u(v * 11 + 5), 255});
+    colours.push_back({u(v * 13 + 1), u(v * 5 + 3), u(v), 255});
+  }
+  for (std::uint32_t format : {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5}) {
+    for (const TRgba& c : colours) {
+      const auto sum = [&](bool half) {
+        const int r = best[0][half][c.r], g = best[1][half][c.g], b = best[0][half][c.b];
+        return r * r + g * g + b * b;
+      };
+      const int optimum = format == D3DFMT_DXT1 ? std::min(sum(false), sum(true)) : sum(false);
+      const std::uint8_t argb[4] = {c.b, c.g, c.r, c.a};
+      std::uint8_t block[16];
+      pixwell::dxt::CompressLevel(format, argb, 4, 1, 1, block, 16);
+      TRgba out[16];
+      DecodeBlock(format, block, out);
+      for (const TRgba& t : out) {
+        const int error =
+            (t.r - c.r) * (t.r - c.r) + (t.g - c.g) * (t.g - c.g) + (t.b - c.b) * (t.b - c.b);
+        ASSERT_EQ(error, optimum) << "format " << format << " colour " << int(c.r) << ' '
+                                  << int(c.g) << ' ' << int(c.b);
       }
     }
   }
