@@ -25,8 +25,9 @@ void TMainForm::ConnectBatchImport() {
 }
 
 void TMainForm::ImportBatchBtnClick() {
-  // The run pumps messages: a second click must not start a run inside the first.
-  if (FBatchRunning || !FGame) return;
+  // The run pumps messages: a second click must not start a run inside the first, nor
+  // a click during another operation's pumps.
+  if (FBatchRunning || IsBusy() || !FGame) return;
   OpenBatchDialog.Title = "Open batch import file...";
   OpenBatchDialog.InitialDir = FGame->GetPath(pkBatchFolder);
   const std::vector<std::string> chosen = FileDialogs().OpenFiles(OpenBatchDialog);

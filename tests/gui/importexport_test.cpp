@@ -175,6 +175,7 @@ TEST_F(ImportExportTest, EveryActionReturnsAtOnceWhileBusy) {
   form->Button2Click();
   form->ImportBtnClick();
   form->ConvertDDSBtnClick();
+  form->ImportBatchBtnClick();
   EXPECT_TRUE(Dialogs.Asked.empty());
   EXPECT_EQ(dialogs, 0);
   form->SetBusy(false);
