@@ -2,6 +2,7 @@
 #include "settings/defaultsettings.h"
 
 #include <cmath>
+#include <set>
 
 #include "platform/casefold.h"
 #include "settings/iniconv.h"
@@ -139,13 +140,15 @@ std::unique_ptr<TDXDefaultSettings> TDXDefaultSettings::Load(const std::string& 
 
 void TDXDefaultSettings::ReadFontMappings(const std::vector<std::string>& listing) {
   FFonts.clear();
+  std::set<std::string> listed;  // a key found twice is the first one, for reading and writing
   for (const std::string& line : listing) {
-    const std::string name = line.substr(0, line.find('='));
+    const std::size_t eq = line.find('=');
+    const std::string name = line.substr(0, eq);
     if (name.empty() || name.find("__d") == std::string::npos || name.rfind("font", 0) == 0)
       continue;
-    bool listed = false;  // a key found twice is the first one, for reading and writing
-    for (const auto& font : FFonts) listed = listed || EqualsNoCase(font.Name, name);
-    if (!listed) FFonts.push_back(FontEntry(name, ListingValue(listing, name)));
+    // The listing carries each key's first value on every line of the key.
+    if (listed.insert(FoldCase(name)).second)
+      FFonts.push_back(FontEntry(name, eq == std::string::npos ? "" : line.substr(eq + 1)));
   }
 }
 
