@@ -142,8 +142,8 @@ int CreateTemporary(const std::string& target, std::string& name) {
   const std::filesystem::path path(target);
   const std::string folder = path.has_parent_path() ? path.parent_path().string() + "/" : "";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "." + path.filename().string() + ".tmp" + std::to_string(getpid()) + "-" +
-           std::to_string(counter++);
+    // Short, so that it fits wherever the file's own name fits.
+    name = folder + ".ini" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
     // 0666 lets the umask decide the mode of a new file, as for any file created.
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;

@@ -135,5 +135,12 @@ TEST(IniFile, BatchReplacesTheFileOnceOrNotAtAll) {
   EXPECT_EQ(StatOf(path).st_ino, after);
 }
 
+TEST(IniFile, LongestFileNameCanBeWritten) {
+  TTempDir temp;
+  const std::string path = temp.Write(std::string(251, 'n') + ".ini", "[S]\r\n");
+  ASSERT_TRUE(TIniFile(path).WriteString("S", "K", "1"));
+  EXPECT_EQ(ReadFile(path), "[S]\r\nK=1\r\n");
+}
+
 }  // namespace
 }  // namespace karvel
