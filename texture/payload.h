@@ -110,9 +110,10 @@ bool SaveStagingDds(pixwell::TTexture* texture, const std::string& file);
 // compressed texture and its A8R8G8B8 decode (MipLevelCount levels) to the staging
 // files, each through a new file renamed over the old, and sets previewFile. False when
 // anything fails; messages (through ops.Messages()): "Error: FILE could not be opened
-// for reading" for a database that cannot be opened, and one message when the cache
-// folder cannot be made. A header that fails CheckPayloadHeader fails before anything is
-// allocated or written. previewFile is unchanged on failure.
+// for reading" for a database that cannot be opened, and one message in the whole run
+// when the cache folder cannot be made (every preview fails then; one box is enough). A header that
+// fails CheckPayloadHeader fails before anything is allocated or written. previewFile is unchanged
+// on failure.
 bool LoadPreviewTexture(TTextureOps& ops, const std::string& databaseFile, std::int64_t dataOffset,
                         std::string& previewFile);
 
