@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
+#include <tuple>
 
 namespace karvel {
 namespace {
@@ -31,8 +33,38 @@ QLabel* Text(QGroupBox* box, const char* text, int x, int y) {
   return Place(new QLabel(QString::fromUtf8(text), box), "", x, y, 0, 13);
 }
 
+// The first column right of a control, with a gap.
+int RightOf(const QWidget* control, int gap = 4) { return control->geometry().right() + 1 + gap; }
+
+// The width left in the box from x on.
+int RoomFrom(const QGroupBox* box, int x) { return box->contentsRect().right() + 1 - 4 - x; }
+
+// A caption wider than the room left in its box is broken at the last blank that lets
+// it fit, so it takes two lines instead of being cut.
+void WrapCaption(QAbstractButton* button, int room) {
+  const QString caption = button->text();
+  for (int i = static_cast<int>(caption.size()) - 1; i > 0 && button->sizeHint().width() > room;
+       --i) {
+    if (caption[i] != QLatin1Char(' ')) continue;
+    QString wrapped = caption;
+    wrapped[i] = QLatin1Char('\n');
+    button->setText(wrapped);
+  }
+  button->resize(button->sizeHint());
+}
+
+QLabel* WrappedText(QGroupBox* box, const char* text, int x, int y) {
+  auto* label = new QLabel(QString::fromUtf8(text), box);
+  label->setWordWrap(true);
+  const int width = RoomFrom(box, x);
+  label->setGeometry(x, y, width, label->heightForWidth(width));
+  return label;
+}
+
 QCheckBox* Check(QGroupBox* box, const char* name, const char* caption, int x, int y) {
-  return Place(new QCheckBox(QString::fromUtf8(caption), box), name, x, y, 0, 17);
+  auto* check = Place(new QCheckBox(QString::fromUtf8(caption), box), name, x, y, 0, 17);
+  WrapCaption(check, RoomFrom(box, x));
+  return check;
 }
 
 // Horizontal, a tick at every position below it.
@@ -44,19 +76,37 @@ QSlider* Slider(QGroupBox* box, const char* name, TSliderRange range, int value,
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setTickInterval(1);
   slider->setPageStep(1);
-  return Place(slider, name, x, y, w, 30);
+  return Place(slider, name, x, y, w, 24);
 }
 
-// A label that follows a slider, wide enough for its widest text.
-QLabel* SliderLabel(QGroupBox* box, const char* name, const QString& widest, int x, int y) {
+// A label that follows a slider, right of it, wide enough for its widest text.
+QLabel* SliderLabel(QGroupBox* box, const char* name, const QString& widest,
+                    const QSlider* slider) {
   auto* label = new QLabel(widest, box);
   label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(x, y, label->sizeHint().width(), std::max(13, label->sizeHint().height()));
+  const QSize hint = label->sizeHint();
+  label->setGeometry(RightOf(slider), slider->y() + (slider->height() - hint.height()) / 2,
+                     hint.width(), hint.height());
   return label;
 }
 
 QLineEdit* Edit(QGroupBox* box, const char* name, const char* text, int x, int y, int w) {
   return Place(new QLineEdit(QString::fromUtf8(text), box), name, x, y, w, 21);
+}
+
+// A label and a slider on one row, the slider's label after it; the slider takes the
+// room that the texts leave.
+QSlider* SliderRow(QGroupBox* box, const char* caption, const char* name, TSliderRange range,
+                   int value, int x, int y, QLabel*& label, const char* labelName,
+                   const char* widest) {
+  QLabel* text = Text(box, caption, x, y + 6);
+  const int left = std::max(RightOf(text, 6), x + 56);
+  auto* probe = new QLabel(QString::fromLatin1(widest), box);
+  const int labelWidth = probe->sizeHint().width();
+  delete probe;
+  QSlider* slider = Slider(box, name, range, value, left, y, RoomFrom(box, left) - labelWidth - 4);
+  label = SliderLabel(box, labelName, QString::fromLatin1(widest), slider);
+  return slider;
 }
 
 }  // namespace
@@ -127,42 +177,49 @@ void TSettingsFrame::BuildTargetting() {
 
 void TSettingsFrame::BuildInterface() {
   QGroupBox* box = Box(" Interface / HUD");
-  Text(box, "HUD Size", 16, 30);
-  HUDSizeTrack = Slider(box, "HUDSizeTrack", kHUDSizeRange, 61, 72, 22, 120);
-  HUDSizeLbl = SliderLabel(box, "HUDSizeLbl", QStringLiteral("70"), 198, 30);
-  Text(box, "The following will be displayed on the HUD.", 16, 68);
-  CompassCheck = Check(box, "CompassCheck", "Compass.", 16, 92);
-  HealthCheck = Check(box, "HealthCheck", "Health bar.", 16, 116);
-  AmmoCheck = Check(box, "AmmoCheck", "Ammo bar.", 16, 140);
-  BioEnergyCheck = Check(box, "BioEnergyCheck", "Bio energy", 16, 164);
-  FrameCheck = Check(box, "FrameCheck", "Frame decorations.", 16, 188);
+  HUDSizeTrack = SliderRow(box, "HUD Size", "HUDSizeTrack", kHUDSizeRange, 61, 16, 24, HUDSizeLbl,
+                           "HUDSizeLbl", "70");
+  const QLabel* text = WrappedText(box, "The following will be displayed on the HUD.", 16, 60);
+  int y = std::max(92, text->geometry().bottom() + 6);
+  for (auto [check, name, caption] : {
+           std::tuple{&CompassCheck, "CompassCheck", "Compass."},
+           std::tuple{&HealthCheck, "HealthCheck", "Health bar."},
+           std::tuple{&AmmoCheck, "AmmoCheck", "Ammo bar."},
+           std::tuple{&BioEnergyCheck, "BioEnergyCheck", "Bio energy"},
+           std::tuple{&FrameCheck, "FrameCheck", "Frame decorations."},
+       }) {
+    *check = Check(box, name, caption, 16, y);
+    y = (*check)->geometry().bottom() + 4;
+  }
 }
 
 void TSettingsFrame::BuildVisuals() {
   QGroupBox* box = Box(" In Game Visuals ");
   OverbrightCheck = Check(box, "OverbrightCheck", "Overbright.", 12, 20);
-  IntroMovieCheck = Check(box, "IntroMovieCheck", "Show startup movies", 12, 40);
-  Text(box, "Cache size (MB)", 12, 72);
-  CacheTrack = Slider(box, "CacheTrack", kCacheRange, 1, 100, 64, 84);
-  CacheSizeLbl = SliderLabel(box, "CacheSizeLbl", QStringLiteral("64"), 190, 72);
-  Text(box, "Gamma setting", 12, 102);
-  GammaEdit = Edit(box, "GammaEdit", "1.0", 12, 118, 60);
-  Text(box, "Turret gamma", 116, 102);
-  TurretGammaEdit = Edit(box, "TurretGammaEdit", "1.0", 116, 118, 60);
+  IntroMovieCheck = Check(box, "IntroMovieCheck", "Show startup movies", 12,
+                          OverbrightCheck->geometry().bottom() + 2);
+  CacheTrack = SliderRow(box, "Cache size (MB)", "CacheTrack", kCacheRange, 1, 12, 64, CacheSizeLbl,
+                         "CacheSizeLbl", "64");
+  Text(box, "Gamma setting", 12, 92);
+  GammaEdit = Edit(box, "GammaEdit", "1.0", 12, 107, 60);
+  Text(box, "Turret gamma", 116, 92);
+  TurretGammaEdit = Edit(box, "TurretGammaEdit", "1.0", 116, 107, 60);
 }
 
 void TSettingsFrame::BuildEngine() {
   QGroupBox* box = Box(" Graphic Engine ");
   DetailTextureCheck = Check(box, "DetailTextureCheck", "Detail textures", 12, 20);
-  TrilinearCheck = Check(box, "TrilinearCheck", "Trilinear filtering", 12, 40);
-  VolumetricCheck = Check(box, "VolumetricCheck", "Volumetric lightning", 12, 60);
-  ManualRefreshCheck = Check(box, "ManualRefreshCheck", "Manual refresh rate", 12, 82);
-  HzEdit = Edit(box, "HzEdit", "75", 144, 80, 40);
-  Text(box, "Hz", 190, 84);
-  Text(box, "Mouse lag threshold", 12, 112);
-  MouseLagEdit = Edit(box, "MouseLagEdit", "75", 144, 108, 40);
-  Text(box, "Anisotropic filtering level", 12, 142);
-  AniCombo = Place(new QComboBox(box), "AniCombo", 156, 137, 56, 21);
+  TrilinearCheck = Check(box, "TrilinearCheck", "Trilinear filtering", 12, 41);
+  VolumetricCheck = Check(box, "VolumetricCheck", "Volumetric lightning", 12, 62);
+  ManualRefreshCheck = Check(box, "ManualRefreshCheck", "Manual refresh rate", 12, 84);
+  const QLabel* lag = Text(box, "Mouse lag threshold", 12, 113);
+  // The two number edits share a column right of the longer of their captions.
+  const int column = std::max({144, RightOf(ManualRefreshCheck), RightOf(lag)});
+  HzEdit = Edit(box, "HzEdit", "75", column, 83, 40);
+  Text(box, "Hz", RightOf(HzEdit), 87);
+  MouseLagEdit = Edit(box, "MouseLagEdit", "75", column, 109, 40);
+  const QLabel* ani = Text(box, "Anisotropic filtering level", 12, 141);
+  AniCombo = Place(new QComboBox(box), "AniCombo", std::max(156, RightOf(ani)), 136, 56, 21);
   for (const char* item : kAniItems) AniCombo->addItem(QString::fromLatin1(item));
   AniCombo->setCurrentIndex(-1);
 }
@@ -171,12 +228,11 @@ void TSettingsFrame::BuildGameplay() {
   QGroupBox* box = Box(" Gameplay ");
   DirectToggleCheck =
       Check(box, "DirectToggleCheck", "Direct inventory / biomodscreen toggle", 12, 20);
-  Text(box, "Movement speed", 12, 54);
-  SpeedBar = Slider(box, "SpeedBar", kSpeedRange, 1, 96, 46, 104);
-  SpeedLbl = SliderLabel(box, "SpeedLbl", QStringLiteral("1.5"), 204, 54);
-  Text(box, "AI Barks", 12, 92);
-  BarkBar = Slider(box, "BarkBar", kBarkRange, 3, 96, 84, 104);
-  BarkLbl = SliderLabel(box, "BarkLbl", QStringLiteral("10 s."), 204, 92);
+  const int y = std::max(48, DirectToggleCheck->geometry().bottom() + 4);
+  SpeedBar = SliderRow(box, "Movement speed", "SpeedBar", kSpeedRange, 1, 12, y, SpeedLbl,
+                       "SpeedLbl", "1.5");
+  BarkBar =
+      SliderRow(box, "AI Barks", "BarkBar", kBarkRange, 3, 12, y + 32, BarkLbl, "BarkLbl", "10 s.");
 }
 
 void TSettingsFrame::BuildFont() {
@@ -188,17 +244,19 @@ void TSettingsFrame::BuildFont() {
   LeadEdit = Edit(box, "LeadEdit", "", 116, 66, 60);
 }
 
+// The radios stand in one row: three of them one above the other do not fit the box's
+// height in a desktop font.
 void TSettingsFrame::BuildDatalink() {
   QGroupBox* box = Box(" Datalink ");
   DLDefaultRadio = Place(new QRadioButton(QStringLiteral("Default Position."), box),
-                         "DLDefaultRadio", 16, 17, 0, 17);
+                         "DLDefaultRadio", 16, 34, 0, 17);
   DLBottomRadio = Place(new QRadioButton(QStringLiteral("Bottom part of screen."), box),
-                        "DLBottomRadio", 16, 34, 0, 17);
+                        "DLBottomRadio", RightOf(DLDefaultRadio, 24), 34, 0, 17);
   DLCustomRadio = Place(new QRadioButton(QStringLiteral("Custom position"), box), "DLCustomRadio",
-                        16, 51, 0, 17);
+                        RightOf(DLBottomRadio, 24), 34, 0, 17);
   DLDefaultRadio->setChecked(true);
-  DLXEdit = Edit(box, "DLXEdit", "", 180, 18, 50);
-  DLYEdit = Edit(box, "DLYEdit", "", 180, 44, 50);
+  DLXEdit = Edit(box, "DLXEdit", "", RightOf(DLCustomRadio, 16), 21, 50);
+  DLYEdit = Edit(box, "DLYEdit", "", DLXEdit->x(), DLXEdit->geometry().bottom() + 4, 50);
 }
 
 void TSettingsFrame::Connect() {
