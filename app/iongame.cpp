@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "settings/models.h"
 #include "platform/registry.h"
+#include "settings/iniconv.h"
 #include "settings/inifile.h"
 
 namespace karvel {
@@ -160,6 +161,12 @@ bool TDX2Game::CreateSettings(std::unique_ptr<TDXUISettings>& ui,
   // Each model is stored as soon as it is made; the first that cannot be loaded stops
   // the rest, and the page then shows its initial values.
   std::string error;
+  if (InstallPath.empty()) {
+    // Without an install folder the paths would name files below the working folder,
+    // which are not the game's: report the file as missing, as loading would.
+    FMessages.Warning(kReadOnlyWarning + GetPath(pkUISettings));
+    return false;
+  }
   ui = TDXUISettings::Load(GetPath(pkUISettings), FMessages, error);
   if (ui) defaults = TDXDefaultSettings::Load(GetPath(pkDefaultSettings), FMessages, error);
   if (defaults) user = TDXUserSettings::Load(GetPath(pkUserSettings), FMessages, error);

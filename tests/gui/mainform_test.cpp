@@ -159,10 +159,15 @@ TEST_F(MainFormTest, NeitherGameFoundAsksAndReportsEachMissingGame) {
   Env.Home = Dir / "empty-home/";
   auto form = Start(1);
   EXPECT_EQ(Asked, 1);
-  ASSERT_EQ(Messages.Shown.size(), 3u);  // Thief 3, Deus Ex 2, then the chosen game again
+  // Thief 3, Deus Ex 2, the chosen game again, then its settings that cannot be loaded.
+  ASSERT_EQ(Messages.Shown.size(), 4u);
   EXPECT_NE(Messages.Shown[0].second.find("Thief 3"), std::string::npos);
   EXPECT_NE(Messages.Shown[1].second.find("Deus Ex 2"), std::string::npos);
   EXPECT_NE(Messages.Shown[2].second.find("Deus Ex 2"), std::string::npos);
+  EXPECT_EQ(Messages.Shown[3],
+            std::make_pair(mkWarning, std::string("Could not switch off read-only attribute on: "
+                                                  "System/DX2UI.ini")));
+  EXPECT_FALSE(form->ApplyChangesBtn->isEnabled());
   EXPECT_EQ(form->ResCombo->count(), 0);
 }
 
