@@ -242,6 +242,35 @@ TEST_F(SettingsPageTest, CancelAndInvalidNumbersWriteNothing) {
   ExpectFilesUntouched();
 }
 
+TEST_F(SettingsPageTest, LeavingAFontEditStoresItsFactorOrRefusesIt) {
+  auto form = Start();
+  TSettingsFrame& page = *form->SettingsFrame;
+  form->activateWindow();
+  QApplication::processEvents();
+  const TDXFontInstance& font = form->FDefaultSettings->FontAt(page.FontNameCombo->currentIndex());
+  const float scale = font.Scale;
+  struct TCase {
+    const char* Text;
+    float Scale;
+    bool Refused;
+  };
+  for (const TCase& c : {TCase{"abc", scale, true}, TCase{"1,5", 1.5f, false}}) {
+    Messages.Shown.clear();
+    page.ScaleEdit->setFocus();
+    QApplication::processEvents();
+    page.ScaleEdit->setText(QString::fromLatin1(c.Text));
+    page.LeadEdit->setFocus();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(form->FDefaultSettings->FontAt(page.FontNameCombo->currentIndex()).Scale,
+                    c.Scale)
+        << c.Text;
+    EXPECT_EQ(Messages.Shown.size(), c.Refused ? 1u : 0u) << c.Text;
+    if (c.Refused && !Messages.Shown.empty()) {
+      EXPECT_EQ(Messages.Shown[0], std::make_pair(mkError, std::string(kNotAValidNumber)));
+    }
+  }
+}
+
 TEST_F(SettingsPageTest, PageWithoutItsModelsCannotBeAppliedOrPreset) {
   std::filesystem::remove(UIPath);
   auto form = Start();
