@@ -181,17 +181,20 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median) {
         FReal[run.run_name.function_name] = run.GetAdjustedRealTime();
+        FCpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double Real(const std::string& name) const {
-    const auto it = FReal.find(name);
-    return it == FReal.end() ? 0 : it->second;
-  }
+  double Real(const std::string& name) const { return Find(FReal, name); }
+  double Cpu(const std::string& name) const { return Find(FCpu, name); }
 
  private:
-  std::map<std::string, double> FReal;
+  static double Find(const std::map<std::string, double>& times, const std::string& name) {
+    const auto it = times.find(name);
+    return it == times.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> FReal, FCpu;
 };
 
 }  // namespace
@@ -199,16 +202,19 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Game();  // the files and the device are made before any timing starts
+  Ops();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double single = reporter.Real("BM_SingleImports");
-  const double batch = reporter.Real("BM_BatchImport");
-  const double own = reporter.Real("BM_BatchOwnCost");
-  if (single > 0 && batch > 0) {
+  for (const bool cpu : {false, true}) {
+    auto time = [&](const char* name) { return cpu ? reporter.Cpu(name) : reporter.Real(name); };
+    const double single = time("BM_SingleImports");
+    const double batch = time("BM_BatchImport");
+    if (single <= 0 || batch <= 0) continue;
     std::printf(
-        "batch / single imports: %.3f; batch's own cost: %.1f %% of the batch (goal: "
-        "under 10 %%)\n",
-        batch / single, 100.0 * own / batch);
+        "%s time: batch / single imports %.3f; the batch's own cost %.1f %% of the batch "
+        "(goal: under 10 %%)\n",
+        cpu ? "CPU" : "real", batch / single, 100.0 * time("BM_BatchOwnCost") / batch);
   }
   benchmark::Shutdown();
   return 0;
