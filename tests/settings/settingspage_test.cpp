@@ -238,6 +238,27 @@ TEST_F(SettingsPageCoreTest, ApplyWritesOnlyTheChangedKeysAndMakesTheNewModelsCu
   EXPECT_EQ(engine.ReadString("FontMappings", "HudFont12__d", ""), "Tahoma,0.90,0.75");
 }
 
+TEST_F(SettingsPageCoreTest, AFileThatCannotBeWrittenEndsApplyAtThatFile) {
+  // A folder where Default.ini was: neither its backup nor its write can succeed.
+  std::filesystem::remove(DefaultPath);
+  std::filesystem::create_directory(DefaultPath);
+  const TDXDefaultSettings* engineBefore = Defaults.get();
+  const TDXUserSettings* userBefore = User.get();
+  Page.CompassCheck = false;
+  Page.SpeedBar = 12;
+  EXPECT_FALSE(Page.ApplyChangesBtnClick());
+  ASSERT_EQ(Messages.Shown.size(), 2u);
+  EXPECT_EQ(Messages.Shown[1].first, mkError);
+  EXPECT_NE(Messages.Shown[1].second.find(DefaultPath), std::string::npos);
+  // The HUD file was written and its model is the reference now; the later ones are not.
+  EXPECT_EQ(test::ReadFile(UIPath), ini::WriteString(kUIIni, "Compass", "Active", "NOT"));
+  EXPECT_FALSE(UI->Compass);
+  EXPECT_EQ(Defaults.get(), engineBefore);
+  EXPECT_EQ(User.get(), userBefore);
+  EXPECT_EQ(test::ReadFile(UserPath), kUserIni);
+  EXPECT_FALSE(std::filesystem::exists(UserPath + ".bak"));
+}
+
 TEST_F(SettingsPageCoreTest, AnUnreadableSpeedIsKeptUnlessTheUserChoosesOne) {
   test::WriteFile(UserPath, "[GameInputBindings0]\r\nW=MoveForwardBackward fast\r\n");
   Load();
