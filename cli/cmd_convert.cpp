@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -51,6 +52,7 @@ int RunConvert(const TConvertOptions& options, TCliContext& context) {
     return 1;
   }
   int exitCode = 0;
+  std::vector<std::string> written;
   for (const std::string& picture : options.Pictures) {
     // The core is silent about a missing picture; a script needs to hear of it. A FIFO,
     // a device or a dangling link is no picture file either.
@@ -60,8 +62,17 @@ int RunConvert(const TConvertOptions& options, TCliContext& context) {
       continue;
     }
     const std::string output = OutputFor(picture, options.OutputDir);
+    // Two pictures of one name ("a/w.bmp b/w.png -o out") would give one DDS file, the
+    // second silently replacing the first.
+    if (std::any_of(written.begin(), written.end(),
+                    [&output](const std::string& w) { return SameFile(w, output); })) {
+      context.Messages.Error(picture + ": " + output + " was written from another picture");
+      exitCode = 1;
+      continue;
+    }
     if (ConvertBmpToDds(ops, picture, output, format)) {
       context.Out << "wrote " << output << '\n';
+      written.push_back(output);
     } else {
       // A picture that cannot be loaded has had its message already; other steps are
       // silent in the core, so every failure gets this line.

@@ -115,6 +115,16 @@ TEST(CliConvertTest, NeverWritesOverItsInput) {
   const TConvertRun out = RunConvert({"--output-dir", dir / "out/", dir / "w.dds"});
   EXPECT_EQ(out.Code, 0) << out.Err;
   EXPECT_EQ(out.Out, "wrote " + (dir / "out/w.dds") + "\n");
+  // Two pictures of one name into one folder: the first DDS file is kept.
+  std::filesystem::create_directory(dir / "b");
+  test::WriteBytes(dir / "b/w.bmp", test::MakeBmp24(4, 4, test::Gradient));
+  const TConvertRun twice = RunConvert({"-o", dir / "out", dir / "w.bmp", dir / "b/w.bmp"});
+  EXPECT_EQ(twice.Code, 1);
+  EXPECT_EQ(twice.Out, "wrote " + (dir / "out/w.dds") + "\n");
+  EXPECT_EQ(twice.Err, "error: " + (dir / "b/w.bmp") + ": " + (dir / "out/w.dds") +
+                           " was written from another picture\n");
+  const pixwell::TPictureResult kept = pixwell::ReadPictureFile(dir / "out/w.dds");
+  EXPECT_EQ(kept.Picture.Width, 16u);
   const TConvertRun nowhere = RunConvert({"-o", dir / "nowhere", dir / "w.bmp"});
   EXPECT_EQ(nowhere.Code, 1);
   EXPECT_EQ(nowhere.Err, "error: " + (dir / "nowhere") + ": no such folder\n");
