@@ -1,8 +1,10 @@
 #include "platform/steam.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/casefold.h"

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/gui/busyscope.h"
 #include "app/gui/mainform.h"
 #include "app/gui/previewbox.h"
 #include "platform/restore.h"
@@ -21,7 +22,14 @@ void TMainForm::ConnectRestore() {
 
 void TMainForm::RestoreDatabaseClick() {
   if (IsBusy() || FCurrentDatabasePath.empty()) return;
-  if (RestoreOriginals({FCurrentDatabasePath}, *FMessages) != roRestored) return;
+  bool restored = false;
+  {
+    // Copying a large database takes a moment; the busy state ends before the reload,
+    // which a busy window would refuse.
+    TBusyScope busy(*this);
+    restored = RestoreOriginals({FCurrentDatabasePath}, *FMessages) == roRestored;
+  }
+  if (!restored) return;
   // The preview shows a texture of the replaced file: it goes, and is staged again from
   // the restored file when an entry is selected.
   PreviewBitmap.reset();
