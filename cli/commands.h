@@ -31,6 +31,7 @@ void AddExportCommand(CLI::App& app, TCliContext& context);
 void AddImportCommand(CLI::App& app, TCliContext& context);
 void AddSettingsCommand(CLI::App& app, TCliContext& context);
 void AddRestoreCommand(CLI::App& app, TCliContext& context);
+void AddExportAllCommand(CLI::App& app, TCliContext& context);
 
 // Restores each file from its ".bak" after one confirmation, answered by yes; prints a
 // line per file restored. 0 when every file with a backup was restored; 1 when declined,

@@ -19,6 +19,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddBatchCommand(app, context);
   AddSettingsCommand(app, context);
   AddRestoreCommand(app, context);
+  AddExportAllCommand(app, context);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
   int code = 0;
   try {

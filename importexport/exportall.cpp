@@ -225,43 +225,10 @@ std::vector<std::string> BatchRefusals(const TResourceList& entries,
   return refusals;
 }
 
-void WriteBatchFile(const TExportAllOptions& options, TExportAllResult& result) {
-  const std::string databaseName = BaseNameOf(options.Database);
-  const std::string file = options.Folder + databaseName + ".xml";
-  if (!IsXmlText(databaseName)) {
-    result.BatchProblem = "the database's name cannot be written in XML";
-    return;
-  }
-  const std::string xml = BatchXmlOf(databaseName, result.Items);
-  TAtomicFile out(file);
-  out.Write(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size());
-  std::string reason;
-  if (xml.empty() || !out.Commit(true, reason)) {
-    result.BatchProblem = xml.empty() ? "the batch file could not be built" : reason;
-    return;
-  }
-  result.BatchFile = file;
-}
-
-}  // namespace
-
-TExportAllResult ExportAllTextures(const TExportAllOptions& given,
-                                   const TInfoHeaderFactory& newInfoHeader, IMessages& messages,
-                                   IBatchProgress& progress, const TExportAllItemSink& onItem) {
-  TExportAllResult result;
-  TExportAllOptions options = given;
-  if (options.Folder.empty()) options.Folder = ".";
-  if (options.Folder.back() != '/') options.Folder += '/';
-  TResourceList entries;
-  if (!PrepareRun(options, newInfoHeader, messages, entries)) return result;
-  TRecorderMessages quiet;
-  TTextureOps ops(quiet);
-  pixwell::HRESULT code = pixwell::PW_OK;
-  if (ops.CreateDevice(code) != dsOk) {
-    messages.Error("Could not create the texture device, code: " + HexCode(code));
-    return result;
-  }
-  result.Ran = true;
+// Every texture of the index in file order, a progress step and an item each.
+void ExportEach(TTextureOps& ops, TRecorderMessages& quiet, const TExportAllOptions& options,
+                const TResourceList& entries, IBatchProgress& progress,
+                const TExportAllItemSink& onItem, TExportAllResult& result) {
   std::vector<const TDXResource*> textures;
   for (const auto& entry : entries) {
     if (IsTextureKind(entry->Kind)) textures.push_back(entry.get());
@@ -291,7 +258,55 @@ TExportAllResult ExportAllTextures(const TExportAllOptions& given,
     progress.ItemDone(item.Name, item.Written, item.Written ? "" : item.Reason);
     if (onItem) onItem(item);
   }
-  if (!textures.empty()) WriteBatchFile(options, result);
+}
+
+void WriteBatchFile(const TExportAllOptions& options, TExportAllResult& result) {
+  const std::string databaseName = BaseNameOf(options.Database);
+  const std::string file = options.Folder + databaseName + ".xml";
+  if (!IsXmlText(databaseName)) {
+    result.BatchProblem = "the database's name cannot be written in XML";
+    return;
+  }
+  const std::string xml = BatchXmlOf(databaseName, result.Items);
+  TAtomicFile out(file);
+  out.Write(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size());
+  std::string reason;
+  if (xml.empty() || !out.Commit(true, reason)) {
+    result.BatchProblem = xml.empty() ? "the batch file could not be built" : reason;
+    return;
+  }
+  result.BatchFile = file;
+}
+
+}  // namespace
+
+TExportAllResult ExportAllTextures(const TExportAllOptions& given,
+                                   const TInfoHeaderFactory& newInfoHeader, IMessages& messages,
+                                   const TProgressFactory& newProgress,
+                                   const TExportAllItemSink& onItem) {
+  TExportAllResult result;
+  TExportAllOptions options = given;
+  if (options.Folder.empty()) options.Folder = ".";
+  if (options.Folder.back() != '/') options.Folder += '/';
+  TResourceList entries;
+  if (!PrepareRun(options, newInfoHeader, messages, entries)) return result;
+  TRecorderMessages quiet;
+  TTextureOps ops(quiet);
+  pixwell::HRESULT code = pixwell::PW_OK;
+  if (ops.CreateDevice(code) != dsOk) {
+    messages.Error("Could not create the texture device, code: " + HexCode(code));
+    return result;
+  }
+  result.Ran = true;
+  std::vector<const TDXResource*> textures;
+  for (const auto& entry : entries) {
+    if (IsTextureKind(entry->Kind)) textures.push_back(entry.get());
+  }
+  std::unique_ptr<IBatchProgress> display = newProgress ? newProgress() : nullptr;
+  TNullBatchProgress none;
+  ExportEach(ops, quiet, options, entries, display ? *display : none, onItem, result);
+  if (!result.Items.empty()) WriteBatchFile(options, result);
+  display.reset();
   const auto [kind, text] = ExportAllSummary(options, result);
   messages.Show(kind, text);
   return result;

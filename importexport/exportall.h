@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "importexport/batchimport.h"
 #include "importexport/batchprogress.h"
 #include "platform/messages.h"
 #include "resdb/database.h"
@@ -78,10 +79,12 @@ using TExportAllItemSink = std::function<void(const TExportAllItem& item)>;
 // silently when it exists. The batch file names every written texture whose name XML can
 // hold and that no earlier entry shares exactly (the import finds the first of such
 // entries only). Problems before the first texture (database unreadable, folder not
-// made) are shown as an error; afterwards only the one summary is shown.
+// made) are shown as an error; afterwards only the one summary is shown, once the
+// progress display (made by newProgress, none when null) is closed.
 TExportAllResult ExportAllTextures(const TExportAllOptions& options,
                                    const TInfoHeaderFactory& newInfoHeader, IMessages& messages,
-                                   IBatchProgress& progress, const TExportAllItemSink& onItem = {});
+                                   const TProgressFactory& newProgress = {},
+                                   const TExportAllItemSink& onItem = {});
 
 // The batch import file naming the items marked InBatch, as UTF-8 text with its
 // declaration; "" when it cannot be built.

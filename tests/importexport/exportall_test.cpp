@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "texture/bitmap.h"
 #include "texture/payload.h"
+#include "texture/stagingtest.h"
 #include "texture/testpictures.h"
 #include "texture/textureops.h"
 #include "tools/samplegame/samplegame.h"
@@ -165,6 +166,7 @@ class ExportAllRoundTrip : public ::testing::TestWithParam<TGameCase> {
   }
   TInfoHeaderFactory Factory() const { return InfoHeaderFactoryForExtension(GetParam().Extension); }
 
+  test::TCacheScope Cache;
   test::TTempDir Dir;
   std::string Database;
   std::vector<std::uint8_t> Before;
@@ -187,9 +189,8 @@ double SameBlockShare(const std::vector<std::uint8_t>& a, const std::vector<std:
 
 TEST_P(ExportAllRoundTrip, TheUneditedExportImportsBackIntoTheSameTexels) {
   TRecorderMessages messages;
-  TNullBatchProgress progress;
   const TExportAllResult result =
-      ExportAllTextures({Database, Dir / "out", false}, Factory(), messages, progress);
+      ExportAllTextures({Database, Dir / "out", false}, Factory(), messages);
   ASSERT_TRUE(result.Ran);
   ASSERT_EQ(result.Items.size(), FixtureTextures().size());  // kinds 1 to 5 only
   EXPECT_TRUE(result.AllWritten());
@@ -258,9 +259,8 @@ TEST_P(ExportAllRoundTrip, TheUneditedExportImportsBackIntoTheSameTexels) {
 
 TEST_P(ExportAllRoundTrip, PngPicturesHoldColourAndAlphaTogether) {
   TRecorderMessages messages;
-  TNullBatchProgress progress;
   const TExportAllResult result =
-      ExportAllTextures({Database, Dir / "png", true}, Factory(), messages, progress);
+      ExportAllTextures({Database, Dir / "png", true}, Factory(), messages);
   ASSERT_TRUE(result.AllWritten());
   TTextureOps ops(messages);
   pixwell::HRESULT code;
@@ -293,12 +293,12 @@ INSTANTIATE_TEST_SUITE_P(Games, ExportAllRoundTrip,
                          [](const auto& param) { return std::string(param.param.Extension); });
 
 TEST(ExportAllTest, ProblemsBeforeTheFirstTextureAreOneErrorAndWriteNothing) {
+  test::TCacheScope cache;
   test::TTempDir dir;
   TRecorderMessages messages;
-  TNullBatchProgress progress;
   const auto factory = InfoHeaderFactoryForExtension("ibd");
   TExportAllResult result =
-      ExportAllTextures({dir / "missing.ibd", dir / "out", false}, factory, messages, progress);
+      ExportAllTextures({dir / "missing.ibd", dir / "out", false}, factory, messages);
   EXPECT_FALSE(result.Ran);
   ASSERT_EQ(messages.Shown.size(), 1u);
   EXPECT_EQ(messages.Shown[0].first, mkError);
@@ -312,7 +312,7 @@ TEST(ExportAllTest, ProblemsBeforeTheFirstTextureAreOneErrorAndWriteNothing) {
       &error));
   dir.Write("file", "in the way");
   messages.Shown.clear();
-  result = ExportAllTextures({dir / "Db.ibd", dir / "file", false}, factory, messages, progress);
+  result = ExportAllTextures({dir / "Db.ibd", dir / "file", false}, factory, messages);
   EXPECT_FALSE(result.Ran);
   ASSERT_EQ(messages.Shown.size(), 1u);
   EXPECT_NE(messages.Shown[0].second.find("Cannot make the folder"), std::string::npos);
