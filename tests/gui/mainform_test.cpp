@@ -28,6 +28,10 @@ QApplication& App() {
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
+    // One application object per process, whichever test file makes it first.
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      return existing;
+    }
     auto* a = new QApplication(argc, argv);
     TKarvelApplication::ApplyFont();
     return a;
