@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "resdb/dbfile.h"
+#include "resdb/journal.h"
 #include "resdb/lereader.h"
 
 namespace karvel {
@@ -80,6 +81,7 @@ TInfoHeaderFactory InfoHeaderFactoryForExtension(const std::string& extension) {
 
 bool LoadResourceIndex(const std::string& path, const TInfoHeaderFactory& newInfoHeader,
                        TResourceList& resources, IMessages& messages) {
+  RecoverJournal(path, messages);  // an interrupted import is undone before anything is read
   TReadOnlyFile file;
   if (!OpenExisting(path, file, messages)) return false;
   TResourceList loaded;
@@ -102,6 +104,7 @@ bool DetectResourceKinds(const std::string& path, TResourceList& resources, IMes
 std::unique_ptr<TDXResource> FindResource(const std::string& path, const std::string& name,
                                           const TInfoHeaderFactory& newInfoHeader,
                                           IMessages& messages) {
+  RecoverJournal(path, messages);
   TReadOnlyFile file;
   if (!file.Open(path)) {
     messages.Error("Error: cannot open " + path + " for reading.");

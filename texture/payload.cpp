@@ -18,6 +18,7 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "resdb/dbfile.h"
+#include "resdb/journal.h"
 #include "resdb/lereader.h"
 #include "texture/atomicfile.h"
 
@@ -388,6 +389,7 @@ bool LoadPreviewTexture(TTextureOps& ops, const std::string& databaseFile, std::
     ReportNoCacheFolder(ops.Messages());
     return false;
   }
+  RecoverJournal(databaseFile, ops.Messages());  // a crashed import is undone before staging
   TReadOnlyFile file;
   if (!file.Open(databaseFile)) {
     ops.Messages().Error("Error: " + databaseFile + " could not be opened for reading");

@@ -13,6 +13,7 @@
 #include "platform/backup.h"
 #include "resdb/database.h"
 #include "resdb/dbfile.h"
+#include "resdb/journal.h"
 #include "texture/payload.h"
 #include "texture/picturesize.h"
 
@@ -186,8 +187,101 @@ bool WriteAllAt(int fd, const std::uint8_t* data, std::uint64_t size, std::uint6
   return true;
 }
 
-// Writes each level of the walk over the old level data, gaps untouched. Every write,
-// the fsync and the close are checked.
+bool ReadAllAt(int fd, std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::uint64_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+// The bytes that the levels of the walk are about to replace, one span a level.
+bool SaveOldLevels(int fd, const std::vector<TPayloadLevel>& walk, std::uint64_t levelsAt,
+                   TJournal& journal) {
+  for (const TPayloadLevel& level : walk) {
+    TJournalSpan& span = journal.Spans.emplace_back();
+    span.Offset = levelsAt + level.Offset;
+    span.Bytes.resize(level.Size);
+    if (!ReadAllAt(fd, span.Bytes.data(), level.Size, span.Offset)) return false;
+  }
+  return true;
+}
+
+// The header checked before the conversion, read again through the descriptor that
+// writes.
+bool SameHeader(int fd, std::uint64_t base, const TPayloadHeader& expected) {
+  std::uint8_t bytes[kPayloadHeaderSize];
+  TPayloadHeader now;
+  return ::pread(fd, bytes, sizeof bytes, static_cast<off_t>(base)) == sizeof bytes &&
+         ReadPayloadHeader(bytes, now) && now.FormatCode == expected.FormatCode &&
+         now.Width == expected.Width && now.Height == expected.Height;
+}
+
+bool WriteNewLevels(int fd, const std::vector<TPayloadLevel>& walk, std::uint64_t levelsAt,
+                    TTexture* converted) {
+  for (const TPayloadLevel& level : walk) {
+    const std::uint64_t held =
+        std::uint64_t{converted->LevelPitch(level.Index)} * converted->LevelRows(level.Index);
+    if (held < level.Size ||
+        !WriteAllAt(fd, converted->LevelBits(level.Index), level.Size, levelsAt + level.Offset)) {
+      if (errno == 0) errno = EIO;
+      return false;
+    }
+  }
+  return ::fsync(fd) == 0;
+}
+
+// After a failed write (or a journal that cannot be removed): the old bytes go back now,
+// and the journal goes once they are on disk; otherwise it stays for the next open.
+std::string RollBack(int fd, const std::string& database, const TJournal& journal) {
+  std::string reason;
+  if (!ApplyJournalSpans(fd, journal))
+    return "; its old bytes are put back from " + JournalPath(database) +
+           " the next time it is opened";
+  RemoveJournalFile(database, reason);
+  return "; its old bytes were put back";
+}
+
+// Journals the old bytes of the walk, writes the new ones, then removes the journal.
+bool JournalAndWrite(IMessages& messages, int fd, const std::string& database,
+                     std::uint64_t databaseSize, const std::vector<TPayloadLevel>& walk,
+                     std::uint64_t levelsAt, TTexture* converted) {
+  TJournal journal;
+  journal.DatabaseSize = databaseSize;
+  std::string reason;
+  if (!SaveOldLevels(fd, walk, levelsAt, journal)) {
+    messages.Error("Error: " + database + " could not be read; nothing was written");
+    return false;
+  }
+  if (!WriteJournalFile(database, journal, reason)) {
+    messages.Error("Error: the journal " + JournalPath(database) +
+                   " could not be written, so nothing was written (" + reason + ")");
+    return false;
+  }
+  JournalStep("journal-written");
+  errno = 0;
+  if (!WriteNewLevels(fd, walk, levelsAt, converted)) {
+    const std::string error = std::strerror(errno != 0 ? errno : EIO);
+    messages.Error("Error: " + database + " could not be written: " + error +
+                   RollBack(fd, database, journal));
+    return false;
+  }
+  JournalStep("database-written");
+  if (!RemoveJournalFile(database, reason)) {
+    // A journal left behind would undo this import at the next open: undone now instead.
+    messages.Error("Error: the journal " + reason + " could not be removed, so the import into " +
+                   database + " was undone" + RollBack(fd, database, journal));
+    return false;
+  }
+  return true;
+}
+
+// Writes each level of the walk over the old level data, gaps untouched, with the old
+// bytes journalled first. Every write, the fsyncs and the close are checked.
 bool WriteLevels(IMessages& messages, const std::string& database, const TDXResource& resource,
                  const TPayloadHeader& expected, const TTarget& target, TTexture* converted) {
   const int fd = ::open(database.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
@@ -197,33 +291,24 @@ bool WriteLevels(IMessages& messages, const std::string& database, const TDXReso
     messages.Plain("Could not open " + database + " for reading.");
     return false;
   }
-  ::flock(fd, LOCK_EX | LOCK_NB);  // advisory: other Karvel processes read with a shared lock
-  std::uint8_t bytes[kPayloadHeaderSize];
-  TPayloadHeader now;
+  // Advisory: other Karvel processes read with a shared lock, and leave a journal alone
+  // while this lock is held.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   const auto base = static_cast<std::uint64_t>(resource.DataOffset);
-  // The same header as checked before the conversion, read through this descriptor.
-  if (::pread(fd, bytes, sizeof bytes, static_cast<off_t>(base)) != sizeof bytes ||
-      !ReadPayloadHeader(bytes, now) || now.FormatCode != expected.FormatCode ||
-      now.Width != expected.Width || now.Height != expected.Height) {
+  if (!SameHeader(fd, base, expected)) {
     ::close(fd);
     messages.Error("Error: \"" + resource.Name + "\" in " + database +
                    " has changed during the import; nothing was written");
     return false;
   }
-  bool ok = true;
-  for (const TPayloadLevel& level : LevelWalk(target.Block, expected.Width, expected.Height)) {
-    const std::uint64_t held =
-        std::uint64_t{converted->LevelPitch(level.Index)} * converted->LevelRows(level.Index);
-    ok = ok && held >= level.Size &&
-         WriteAllAt(fd, converted->LevelBits(level.Index), level.Size,
-                    base + kPayloadHeaderSize + level.Offset);
-  }
-  ok = ok && ::fsync(fd) == 0;
+  bool ok = JournalAndWrite(messages, fd, database, static_cast<std::uint64_t>(info.st_size),
+                            LevelWalk(target.Block, expected.Width, expected.Height),
+                            base + kPayloadHeaderSize, converted);
   const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    messages.Error("Error: " + database +
-                   " could not be written: " + std::strerror(error != 0 ? error : EIO));
+  if (::close(fd) != 0 && ok) {
+    messages.Error("Error: " + database + " could not be written: " +
+                   std::strerror(errno != 0 ? errno : error));
+    ok = false;
   }
   return ok;
 }
@@ -236,6 +321,13 @@ bool WriteTextureBack(TTextureOps& ops, const std::string& databaseFile,
   const std::optional<TTarget> target = TargetOfKind(resource.Kind);
   if (!target || !IsPictureFile(pictureFile)) return false;
   IMessages& messages = ops.Messages();
+  // A journal left by an interrupted import is put back before this one reads anything.
+  if (const TJournalRecovery found = RecoverJournal(databaseFile, messages);
+      found != jrNone && found != jrApplied) {
+    messages.Error("Error: nothing was written to " + databaseFile + " while the journal " +
+                   JournalPath(databaseFile) + " is there");
+    return false;
+  }
   TPayloadHeader header;
   if (!CheckEntry(messages, databaseFile, resource, *target, header)) return false;
   const TPictureSize size{static_cast<std::uint32_t>(header.Width),
