@@ -306,8 +306,8 @@ bool WriteLevels(IMessages& messages, const std::string& database, const TDXReso
                             base + kPayloadHeaderSize, converted);
   const int error = errno;
   if (::close(fd) != 0 && ok) {
-    messages.Error("Error: " + database + " could not be written: " +
-                   std::strerror(errno != 0 ? errno : error));
+    messages.Error("Error: " + database +
+                   " could not be written: " + std::strerror(errno != 0 ? errno : error));
     ok = false;
   }
   return ok;
