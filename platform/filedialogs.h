@@ -22,6 +22,8 @@ class IFileDialogs {
   virtual std::vector<std::string> OpenFiles(const TFileDialogOptions& options) = 0;
   // Chosen file, or "" when cancelled.
   virtual std::string SaveFile(const TFileDialogOptions& options) = 0;
+  // Chosen folder (Title and InitialDir are used), or "" when cancelled.
+  virtual std::string ChooseFolder(const TFileDialogOptions& options) = 0;
 };
 
 // Answers from a queue; an empty queue cancels.
@@ -41,8 +43,16 @@ class TScriptedFileDialogs final : public IFileDialogs {
     SaveAnswers.erase(SaveAnswers.begin());
     return answer;
   }
+  std::string ChooseFolder(const TFileDialogOptions& options) override {
+    Asked.push_back(options);
+    if (FolderAnswers.empty()) return {};
+    auto answer = FolderAnswers.front();
+    FolderAnswers.erase(FolderAnswers.begin());
+    return answer;
+  }
   std::vector<std::vector<std::string>> OpenAnswers;
   std::vector<std::string> SaveAnswers;
+  std::vector<std::string> FolderAnswers;
   std::vector<TFileDialogOptions> Asked;
 };
 

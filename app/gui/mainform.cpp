@@ -190,6 +190,7 @@ void TMainForm::BuildWindow() {
   ConnectImportExport();
   ConnectBatchImport();
   ConnectRestore();
+  ConnectExportAll();
   DragTimer = new QTimer(this);
   DragTimer->setInterval(50);
   connect(DragTimer, &QTimer::timeout, this, &TMainForm::DragTimerTimer);

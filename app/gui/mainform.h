@@ -162,6 +162,10 @@ class TMainForm final : public QWidget {
   void ConnectRestore();
   void RestoreDatabaseClick();
   QAction* RestoreDatabaseItem = nullptr;
+  // "Export All Textures..." on the list's context menu.
+  void ConnectExportAll();
+  void ExportAllClick();
+  QAction* ExportAllItem = nullptr;
 
   // Settings page.
   void ShowSettings();

@@ -63,6 +63,12 @@ std::string TQtFileDialogs::SaveFile(const TFileDialogOptions& options) {
   return dialog.selectedFiles().front().toStdString();
 }
 
+std::string TQtFileDialogs::ChooseFolder(const TFileDialogOptions& options) {
+  return QFileDialog::getExistingDirectory(FParent, QString::fromStdString(options.Title),
+                                           QString::fromStdString(options.InitialDir))
+      .toStdString();
+}
+
 TKarvelApplication::TKarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   // No display name: Qt would append it to every window's caption.

@@ -29,6 +29,7 @@ class TQtFileDialogs final : public IFileDialogs {
   void SetParent(QWidget* parent) { FParent = parent; }
   std::vector<std::string> OpenFiles(const TFileDialogOptions& options) override;
   std::string SaveFile(const TFileDialogOptions& options) override;
+  std::string ChooseFolder(const TFileDialogOptions& options) override;
 
  private:
   QWidget* FParent;
