@@ -200,13 +200,40 @@ std::unique_ptr<TDXUISettings> TSettingsPage::GatherUISettings() {
   ui->DatalinkMode = DLDefaultRadio ? dlmDefault : DLBottomRadio ? dlmBottom : dlmCustom;
   if (ui->DatalinkMode == dlmCustom) {
     const auto x = StrToIntStrict(DLXEdit);
-    if (!x) return Invalid(seDLXEdit, kInvalidNumberFormat), nullptr;
+    if (!x) {
+      Invalid(seDLXEdit, kInvalidNumberFormat);
+      return nullptr;
+    }
     const auto y = StrToIntStrict(DLYEdit);
-    if (!y) return Invalid(seDLYEdit, kInvalidNumberFormat), nullptr;
+    if (!y) {
+      Invalid(seDLYEdit, kInvalidNumberFormat);
+      return nullptr;
+    }
     ui->DatalinkX = *x;
     ui->DatalinkY = *y;
   }
   return ui;
+}
+
+// The typed numbers of the engine model; false, with the message shown, at the first
+// that is not one.
+bool TSettingsPage::GatherEngineNumbers(TDXDefaultSettings& engine) {
+  // A disabled HzEdit cannot be corrected, so its text only counts while it is enabled.
+  if (const auto hz = StrToIntStrict(HzEdit)) {
+    engine.RefreshRate = *hz;
+  } else if (HzEditEnabled()) {
+    return Invalid(seHzEdit, kInvalidNumberFormat);
+  }
+  const auto lag = StrToIntStrict(MouseLagEdit);
+  if (!lag) return Invalid(seMouseLagEdit, kInvalidNumberFormat);
+  engine.MouseLagThreshold = *lag;
+  const auto gamma = ParseFloatAnySep(GammaEdit);
+  if (!gamma) return Invalid(seGammaEdit, kInvalidNumberFormat);
+  engine.Gamma = *gamma;
+  const auto turret = ParseFloatAnySep(TurretGammaEdit);
+  if (!turret) return Invalid(seTurretGammaEdit, kInvalidNumberFormat);
+  engine.TurretGamma = *turret;
+  return true;
 }
 
 std::unique_ptr<TDXDefaultSettings> TSettingsPage::GatherDefaultSettings() {
@@ -223,21 +250,7 @@ std::unique_ptr<TDXDefaultSettings> TSettingsPage::GatherDefaultSettings() {
                       << (std::clamp(CacheTrack, kCacheRange.Min, kCacheRange.Max) - 1);
   engine->IntroMoviesShown = IntroMovieCheck;
   engine->DirectMenuToggle = DirectToggleCheck;
-  // A disabled HzEdit cannot be corrected, so its text only counts while it is enabled.
-  if (const auto hz = StrToIntStrict(HzEdit)) {
-    engine->RefreshRate = *hz;
-  } else if (HzEditEnabled()) {
-    return Invalid(seHzEdit, kInvalidNumberFormat), nullptr;
-  }
-  const auto lag = StrToIntStrict(MouseLagEdit);
-  if (!lag) return Invalid(seMouseLagEdit, kInvalidNumberFormat), nullptr;
-  engine->MouseLagThreshold = *lag;
-  const auto gamma = ParseFloatAnySep(GammaEdit);
-  if (!gamma) return Invalid(seGammaEdit, kInvalidNumberFormat), nullptr;
-  engine->Gamma = *gamma;
-  const auto turret = ParseFloatAnySep(TurretGammaEdit);
-  if (!turret) return Invalid(seTurretGammaEdit, kInvalidNumberFormat), nullptr;
-  engine->TurretGamma = *turret;
+  if (!GatherEngineNumbers(*engine)) return nullptr;
   if (AniCombo >= 0 && AniCombo < kAniCount) engine->Anisotropy = std::stoi(kAniItems[AniCombo]);
   return engine;
 }

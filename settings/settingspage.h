@@ -138,6 +138,7 @@ class TSettingsPage {
   TDXFontInstance* SelectedFont();
   bool FontEditExit(const std::string& text, TSettingsEdit edit, bool scale);
   bool Invalid(TSettingsEdit edit, const char* message);
+  bool GatherEngineNumbers(TDXDefaultSettings& engine);
   void SelectDatalinkMode(TDatalinkMode mode);
   void ShowFonts(const TDXDefaultSettings& defaults);
 
