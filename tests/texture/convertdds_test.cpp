@@ -84,6 +84,17 @@ TEST_F(TConvertDdsTest, WritesTheFullChainInTheChosenFormat) {
   EXPECT_TRUE(Messages.Shown.empty());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KARVEL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARVEL_TEST_ASAN 1
+#endif
+#endif
+#ifndef KARVEL_TEST_ASAN
+#define KARVEL_TEST_ASAN 0
+#endif
+
 // Resident memory in KiB from /proc/self/status (VmRSS now, VmHWM the peak); 0 when the
 // kernel does not tell.
 long StatusKib(const std::string& field) {
@@ -98,6 +109,9 @@ long StatusKib(const std::string& field) {
 // the picture file or the DDS file as a whole besides: the peak stays within three times
 // the level-0 A8R8G8B8 size plus a little, for 24-bit (X8R8G8B8) pictures as well.
 TEST_F(TConvertDdsTest, PeakMemoryStaysWithinThreeLevelZeroCopies) {
+#if KARVEL_TEST_ASAN
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine and adds shadow memory";
+#endif
   constexpr std::uint32_t kSide = 4096;
   const std::string picture = Path("big.bmp");
   WriteBytes(picture, MakeBmp24(kSide, kSide, Gradient));
