@@ -124,8 +124,40 @@ void BM_ExportAll(benchmark::State& state) {
   }
 }
 
+// What export-all does beside the texture work, alone: the index read, a name and a
+// progress step per texture, the batch file built and written. Steadier than the
+// difference of the two above on a busy machine.
+void BM_ExportAllOwnParts(benchmark::State& state) {
+  TNoMessages messages;
+  const std::string folder = Bench().Folder("parts");
+  std::filesystem::create_directories(folder);
+  for (auto _ : state) {
+    karvel::TResourceList entries;
+    karvel::LoadResourceIndex(Bench().Database(), karvel::InfoHeaderFactoryForExtension("ibd"),
+                              entries, messages);
+    karvel::TPictureNamer namer;
+    TBarsOnly progress;
+    progress.SetFileCount(1);
+    progress.SetItemCount(kTextures);
+    std::vector<karvel::TExportAllItem> items;
+    for (const auto& entry : entries) {
+      if (!karvel::IsTextureKind(entry->Kind)) continue;
+      karvel::TExportAllItem& item = items.emplace_back();
+      item.Name = entry->Name;
+      item.Picture = namer.Next(entry->Name, "bmp");
+      item.InBatch = item.Written = true;
+      progress.SetItemText(item.Name);
+    }
+    const std::string xml = karvel::BatchXmlOf("Bench", items);
+    std::string error;
+    if (items.size() != kTextures || !sg::WriteFileBytes(folder + "Bench.xml", xml, &error))
+      std::abort();
+  }
+}
+
 BENCHMARK(BM_SingleExports)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAllOwnParts)->Unit(benchmark::kMillisecond);
 
 // Console output as usual; the median (or the single run) of each kept for the ratio.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -166,6 +198,10 @@ int main(int argc, char** argv) {
       {"real", reporter.Real("BM_SingleExports"), reporter.Real("BM_ExportAll")},
       {"cpu", reporter.Cpu("BM_SingleExports"), reporter.Cpu("BM_ExportAll")},
   };
+  const double parts = reporter.Real("BM_ExportAllOwnParts");
+  if (parts > 0 && ratios[0].Singles > 0)
+    std::printf("export-all's own parts alone: %.2f %% of 500 single exports (real time)\n",
+                parts / ratios[0].Singles * 100.0);
   for (const auto& r : ratios) {
     if (r.Singles <= 0 || r.All <= 0) continue;
     std::printf(
