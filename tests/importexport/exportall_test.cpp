@@ -75,7 +75,8 @@ TEST(ExportAllXmlTest, NamesWithSpecialCharactersReadBackAsWritten) {
   std::vector<TExportAllItem> items(4);
   items[0] = {"Tex & <\"quoted\"> 'x'", "Tex & _.bmp", "", true, true, ""};
   items[1] = {"tab\there\nline\rcr", "tab_here.bmp", "", true, true, ""};
-  items[2] = {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\xc3\xa9.bmp", "", true, true, ""};
+  // An undefined windows-1252 byte reads as a C1 control, which XML 1.0 allows.
+  items[2] = {"Caf\xc3\xa9 \xe2\x82\xac \xc2\x81", "Caf\xc3\xa9.bmp", "", true, true, ""};
   items[3] = {"left out", "left.bmp", "", true, false, "reason"};
   const std::string xml = BatchXmlOf("Db & Co", items);
   EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << xml;
@@ -120,7 +121,7 @@ const std::vector<TFixtureTexture>& FixtureTextures() {
       {"Textures.FX.Smoke", pixwell::D3DFMT_DXT5, sg::ptNoise, sg::asSoft, 64, 64},
       {"Textures.UI.Glyphs", pixwell::D3DFMT_DXT5, sg::ptGlyphs, sg::asInk, 128, 32},
       {"Odd <Name>: \"a|b\" / c\\d? *", pixwell::D3DFMT_DXT1, sg::ptGradient, sg::asOpaque, 32, 32},
-      {"Caf\xe9 & Bar \x80", pixwell::D3DFMT_DXT5, sg::ptGradient, sg::asRamp, 16, 16},
+      {"Caf\xe9 & Bar \x80\x81", pixwell::D3DFMT_DXT5, sg::ptGradient, sg::asRamp, 16, 16},
       {"Textures.Clash", pixwell::D3DFMT_DXT3, sg::ptNoise, sg::asInk, 32, 32},
       {"textures.clash", pixwell::D3DFMT_DXT5, sg::ptChecker, sg::asSoft, 32, 32},
       {"Textures_alpha.Clash", pixwell::D3DFMT_DXT1, sg::ptCircles, sg::asOpaque, 16, 32},
