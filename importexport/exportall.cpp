@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "importexport/batchnames.h"
 #include "importexport/batchxml.h"
 #include "importexport/exportbmp.h"
 #include "platform/casefold.h"
@@ -263,8 +264,9 @@ void ExportEach(TTextureOps& ops, TRecorderMessages& quiet, const TExportAllOpti
 void WriteBatchFile(const TExportAllOptions& options, TExportAllResult& result) {
   const std::string databaseName = BaseNameOf(options.Database);
   const std::string file = options.Folder + databaseName + ".xml";
-  if (!IsXmlText(databaseName)) {
-    result.BatchProblem = "the database's name cannot be written in XML";
+  // The import refuses a name with a folder part ('\' is one on Windows).
+  if (!IsXmlText(databaseName) || !IsPlainBaseName(databaseName)) {
+    result.BatchProblem = "the batch import cannot name the database \"" + databaseName + "\"";
     return;
   }
   const std::string xml = BatchXmlOf(databaseName, result.Items);

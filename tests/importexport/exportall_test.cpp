@@ -321,3 +321,30 @@ TEST(ExportAllTest, ProblemsBeforeTheFirstTextureAreOneErrorAndWriteNothing) {
 
 }  // namespace
 }  // namespace karvel
+
+namespace karvel {
+namespace {
+
+TEST(ExportAllTest, ADatabaseNameTheImportRefusesGetsNoBatchFile) {
+  test::TCacheScope cache;
+  test::TTempDir dir;
+  std::string error;
+  const std::string db = dir / "Odd\\Name.ibd";
+  ASSERT_TRUE(sg::WriteDatabase(
+      db, sg::kDX2HeaderSize,
+      {{"Tex", sg::BuildTexturePayload(pixwell::D3DFMT_DXT1,
+                                       sg::MakePicture(sg::ptNoise, sg::asOpaque, 8, 8, 1))}},
+      &error));
+  TRecorderMessages messages;
+  const TExportAllResult result =
+      ExportAllTextures({db, dir / "out", false}, InfoHeaderFactoryForExtension("ibd"), messages);
+  EXPECT_TRUE(result.AllWritten());
+  EXPECT_EQ(result.BatchFile, "");
+  EXPECT_FALSE(FileExists(dir / "out/Odd\\Name.xml"));
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Shown[0].first, mkWarning);
+  EXPECT_NE(messages.Shown[0].second.find("The batch file was not written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace karvel
