@@ -1,10 +1,12 @@
 // karvel-cli export: stages an entry and writes its colour picture and, beside it, its
-// alpha picture, as the window's export does (32-bit BMP files).
+// alpha picture, as the window's export does (32-bit BMP files), or one RGBA PNG when the
+// output name ends in ".png".
 #include <memory>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/entry.h"
+#include "importexport/exportbmp.h"
 #include "texture/bitmap.h"
 #include "texture/payload.h"
 #include "texture/textureops.h"
@@ -19,23 +21,14 @@ struct TExportOptions {
   std::string Output;
 };
 
-using TBuilder = int (*)(TTextureOps&, const std::string&, std::unique_ptr<TBitmap32>&,
-                         TPreviewInfo*);
-
-bool WritePicture(TTextureOps& ops, TBuilder build, const std::string& previewFile,
-                  const std::string& output, TCliContext& context) {
-  std::unique_ptr<TBitmap32> bitmap;
-  std::string reason;
-  if (build(ops, previewFile, bitmap, nullptr) != 1) {
-    context.Messages.Error(output + ": not written, the staged texture could not be read");
-    return false;
-  }
-  if (!bitmap->SaveToFile(output, reason)) {
-    context.Messages.Error(output + " could not be written: " + reason);
-    return false;
-  }
-  context.Out << "wrote " << output << '\n';
-  return true;
+// The colour picture and its alpha picture, or one RGBA PNG for a ".png" name.
+bool WritePictures(TTextureOps& ops, const std::string& previewFile, const std::string& output,
+                   TCliContext& context) {
+  const TExportResult result = ExportPictures(ops, previewFile, output);
+  if (result.ColourWritten) context.Out << "wrote " << output << '\n';
+  if (result.AlphaWritten) context.Out << "wrote " << AlphaFileName(output) << '\n';
+  for (const std::string& error : result.Errors) context.Messages.Error(error);
+  return result.Errors.empty();
 }
 
 int RunExport(const TExportOptions& options, TCliContext& context) {
@@ -51,21 +44,20 @@ int RunExport(const TExportOptions& options, TCliContext& context) {
                            options.Database);
     return 1;
   }
-  if (!WritePicture(ops, &BuildColourBitmap, previewFile, options.Output, context)) return 1;
-  return WritePicture(ops, &BuildAlphaBitmap, previewFile, AlphaFileName(options.Output), context)
-             ? 0
-             : 1;
+  return WritePictures(ops, previewFile, options.Output, context) ? 0 : 1;
 }
 
 }  // namespace
 
 void AddExportCommand(CLI::App& app, TCliContext& context) {
-  auto* cmd = app.add_subcommand("export", "Write a texture to a colour and an alpha BMP file");
+  auto* cmd = app.add_subcommand(
+      "export", "Write a texture to a colour and an alpha BMP file, or one RGBA PNG file");
   auto options = std::make_shared<TExportOptions>();  // lives as long as the callback
   cmd->add_option("DATABASE", options->Database, "The .ibd or .ibt file")->required();
   cmd->add_option("NAME", options->Name, "The entry's name (any letter case)")->required();
-  cmd->add_option("OUTPUT", options->Output,
-                  "The colour picture; the alpha picture is named like wall_alpha.bmp")
+  cmd->add_option(
+         "OUTPUT", options->Output,
+         "The colour picture; the alpha picture is named like wall_alpha.bmp (none for .png)")
       ->required();
   cmd->callback([&context, options] { context.ExitCode = RunExport(*options, context); });
 }

@@ -44,7 +44,8 @@ void TMainForm::Button2Click() {
   if (!PreviewBitmap) return;
   TFileDialogOptions options;
   options.Title = "Save File To...";
-  options.Filter = "Bitmap Files (*.bmp)";
+  // A PNG holds colour and alpha in one picture; BMP stays first, as the import expects.
+  options.Filter = "Bitmap Files (*.bmp);;PNG picture (*.png)";
   options.DefaultExt = "bmp";
   options.InitialDir = folder;
   options.FileName = DisplayName(entry.Name).toStdString() + ".bmp";
@@ -52,7 +53,7 @@ void TMainForm::Button2Click() {
   if (chosen.empty()) return;
   FGame->WriteToolSetting("ExportFolder", SettingFolderOf(chosen));
   TBusyScope busy(*this);
-  const TExportResult result = ExportBitmapPair(*D3DDevice, PreviewFile, chosen);
+  const TExportResult result = ExportPictures(*D3DDevice, PreviewFile, chosen);
   if (!result.Errors.empty()) FMessages->Error(JoinLines(result.Errors));
   if (result.WroteAnything()) AddToHistory(entry.Name);
 }

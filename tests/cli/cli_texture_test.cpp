@@ -129,5 +129,29 @@ TEST_F(CliTextureTest, ImportFailuresExitWithTheMessages) {
   EXPECT_EQ(test::ReadBytes(Db), before);
 }
 
+TEST_F(CliTextureTest, APngExportHoldsTheAlphaAndImportsBackWithItsTexels) {
+  const std::string png = Dir / "soft.PNG";  // the extension in any letter case
+  const TRun run = RunCommand({"export", Db, "Tex.Soft", png});
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(run.Out, "wrote " + png + "\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2)
+      << "no alpha picture beside the PNG";
+  const pixwell::TPictureResult first = pixwell::ReadPictureFile(png);
+  ASSERT_TRUE(first) << first.Reason;
+  ASSERT_EQ(first.Picture.Format, pixwell::D3DFMT_A8R8G8B8);
+
+  ASSERT_EQ(RunCommand({"import", Db, "Tex.Soft", png}).Code, 0);
+  EXPECT_FALSE(std::filesystem::exists(Db + ".journal"));
+  ASSERT_EQ(RunCommand({"export", Db, "Tex.Soft", Dir / "again.png"}).Code, 0);
+  const pixwell::TPictureResult again = pixwell::ReadPictureFile(Dir / "again.png");
+  ASSERT_TRUE(again) << again.Reason;
+  // Decoded texels, alpha among them, come back as they went out.
+  EXPECT_EQ(again.Picture.Levels[0], first.Picture.Levels[0]);
+  bool translucent = false;
+  for (std::size_t i = 3; i < first.Picture.Levels[0].size(); i += 4)
+    translucent |= first.Picture.Levels[0][i] < 255;
+  EXPECT_TRUE(translucent);
+}
+
 }  // namespace
 }  // namespace karvel

@@ -40,7 +40,7 @@ TEST_F(ImportExportTest, ExportWritesBothPicturesOfTheSelectedEntry) {
   form->Button2Click();
   ASSERT_EQ(Dialogs.Asked.size(), 1u);
   EXPECT_EQ(Dialogs.Asked[0].Title, "Save File To...");
-  EXPECT_EQ(Dialogs.Asked[0].Filter, "Bitmap Files (*.bmp)");
+  EXPECT_EQ(Dialogs.Asked[0].Filter, "Bitmap Files (*.bmp);;PNG picture (*.png)");
   EXPECT_EQ(Dialogs.Asked[0].DefaultExt, "bmp");
   EXPECT_EQ(Dialogs.Asked[0].FileName, "R&D sign.bmp");
   EXPECT_EQ(Dialogs.Asked[0].InitialDir, Dir.Path());  // no export yet: the home folder
