@@ -285,7 +285,7 @@ TJournalRecovery RecoverJournal(const std::string& database, IMessages& messages
   if (applied != jrApplied) return applied;
   if (!RemoveJournalFile(database, reason)) {
     // The database holds its old bytes again: applying the journal once more is harmless.
-    messages.Warning("The journal " + reason + " could not be removed.");
+    messages.Warning("The journal could not be removed (" + reason + ").");
   }
   messages.Information("An import into " + database +
                        " was interrupted; the bytes it had begun to overwrite were put back, "

@@ -273,7 +273,7 @@ bool JournalAndWrite(IMessages& messages, int fd, const std::string& database,
   JournalStep("database-written");
   if (!RemoveJournalFile(database, reason)) {
     // A journal left behind would undo this import at the next open: undone now instead.
-    messages.Error("Error: the journal " + reason + " could not be removed, so the import into " +
+    messages.Error("Error: the journal could not be removed (" + reason + "), so the import into " +
                    database + " was undone" + RollBack(fd, database, journal));
     return false;
   }
