@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <exception>
 
 namespace karvel {
@@ -59,6 +60,12 @@ std::string TQtFileDialogs::SaveFile(const TFileDialogOptions& options) {
   // Exports are written again after each edit: an existing pair is replaced unasked.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QString::fromStdString(options.DefaultExt));  // "wall" -> wall.bmp
+  // The suffix follows the chosen file type: "wall" under "PNG picture (*.png)" -> wall.png.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& type) {
+    const QRegularExpressionMatch ext =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(type);
+    if (ext.hasMatch()) dialog.setDefaultSuffix(ext.captured(1));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
   return dialog.selectedFiles().front().toStdString();
 }
