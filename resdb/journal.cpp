@@ -19,7 +19,6 @@ namespace {
 constexpr std::uint8_t kMagic[8] = {'K', 'V', 'J', 'O', 'U', 'R', 'N', 'L'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8;
-constexpr std::size_t kSpanHeaderSize = 16;
 constexpr std::uint32_t kMaxSpans = 4096;  // a texture has at most a few dozen levels
 // The largest texture's levels stay far below this; anything larger is not a journal.
 constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{2} << 30;

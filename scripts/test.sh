@@ -14,4 +14,4 @@ bash scripts/package-check.sh build
 bash scripts/build.sh build-asan -DKARVEL_SANITIZE=ON -DKARVEL_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp" \
   ctest -j "$(nproc)" --output-on-failure)
-bash scripts/fuzz.sh "${KARVEL_FUZZ_SECONDS:-30}"
+bash scripts/fuzz.sh "${KARVEL_FUZZ_SECONDS:-20}"

@@ -24,7 +24,7 @@ bool TQtMessages::Show(TMsgKind kind, const std::string& text) {
       return true;
     case mkConfirmation:
       return QMessageBox::question(FParent, QStringLiteral("Confirm"), message,
-                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                   QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
     case mkPlain:
       break;
   }

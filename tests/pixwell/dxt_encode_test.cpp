@@ -103,8 +103,6 @@ TEST(DxtEncode, QualityFloorsOnRealPictures) {
   }
 }
 
-constexpr std::uint32_t kFormats[] = {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4,
-                                      D3DFMT_DXT5};
 constexpr TQuality kQualities[] = {pixwell::dxt::dqFast, pixwell::dxt::dqDefault,
                                    pixwell::dxt::dqHigh};
 
