@@ -3,10 +3,13 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSplitter>
+#include <QTreeView>
 #include <algorithm>
 #include <cstring>
 
@@ -53,6 +56,8 @@ TExportDialog::TExportDialog(QWidget* owner) : QDialog(owner) {
     });
   }
 
+  FitFileViewColumns();
+
   auto* previewColumn = new QVBoxLayout;
   PreviewPane = new QLabel(this);
   PreviewPane->setFixedSize(kPreviewSide, kPreviewSide);
@@ -71,6 +76,25 @@ TExportDialog::TExportDialog(QWidget* owner) : QDialog(owner) {
   row->addLayout(previewColumn);
   outer->addLayout(row, 1);
   resize(880, 500);  // room for the file list's columns beside the preview
+}
+
+// Qt's own file view cuts sizes, types and dates at their default widths, and its side
+// bar cuts "Computer": give each its text's width, the name column takes the rest.
+void TExportDialog::FitFileViewColumns() {
+  if (auto* tree = FileDialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  auto* sidebar = FileDialog->findChild<QWidget*>(QStringLiteral("sidebar"));
+  auto* splitter = FileDialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (sidebar && splitter && splitter->count() == 2) {
+    const int side = sidebar->fontMetrics().horizontalAdvance(QStringLiteral("Computer")) + 56;
+    splitter->setSizes({side, std::max(1, splitter->width() - side)});
+    sidebar->setMinimumWidth(side);
+  }
 }
 
 void TExportDialog::CreateExtraPanel() {

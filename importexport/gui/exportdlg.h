@@ -53,6 +53,7 @@ class TExportDialog final : public QDialog {
 
  private:
   void CreateExtraPanel();
+  void FitFileViewColumns();
   void FillSubstCombo();
   void SubstComboChange(int index);
   void ShowPicture(const QString& file);
