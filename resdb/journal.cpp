@@ -81,21 +81,6 @@ bool SyncFolderOf(const std::string& path) {
   return ok;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
 std::string SystemError() { return std::strerror(errno); }
 
 // Warnings about a journal that is not applied, said once a run for each journal.
@@ -242,7 +227,7 @@ bool WriteJournalFile(const std::string& database, const TJournal& journal, std:
     reason = temporary + ": " + SystemError();
     return false;
   }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
+  bool ok = WriteAllAt(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
   const int error = errno;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0 || !SyncFolderOf(path)) {
@@ -265,9 +250,36 @@ bool RemoveJournalFile(const std::string& database, std::string& reason) {
   return true;
 }
 
+bool WriteAllAt(int fd, const std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::uint64_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool ReadAllAt(int fd, std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::uint64_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 bool ApplyJournalSpans(int fd, const TJournal& journal) {
   for (const TJournalSpan& span : journal.Spans)
-    if (!WriteAll(fd, span.Bytes.data(), span.Bytes.size(), span.Offset)) return false;
+    if (!WriteAllAt(fd, span.Bytes.data(), span.Bytes.size(), span.Offset)) return false;
   return ::fsync(fd) == 0;
 }
 

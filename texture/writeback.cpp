@@ -172,33 +172,6 @@ bool ConvertToTarget(TTextureOps& ops, TTexture* prepared, const TTarget& target
   return true;
 }
 
-bool WriteAllAt(int fd, const std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::uint64_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
-bool ReadAllAt(int fd, std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::uint64_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
 // The bytes that the levels of the walk are about to replace, one span a level.
 bool SaveOldLevels(int fd, const std::vector<TPayloadLevel>& walk, std::uint64_t levelsAt,
                    TJournal& journal) {
