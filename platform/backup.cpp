@@ -13,14 +13,10 @@
 #include <string_view>
 
 #include "platform/casefold.h"
+#include "platform/filecopy.h"
 
 namespace karvel {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -50,33 +46,6 @@ TBackupResult Failure(const std::string& path, const std::string& reason) {
   return TBackupResult{false, false, "could not back up " + path + ": " + reason};
 }
 
-bool CopyAll(int from, int to) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
-  }
-}
-
-int CreateTemporary(const std::string& backup, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Short, so that it fits wherever the ".bak" name fits.
-    name = FolderOf(backup) + ".bak" + std::to_string(getpid()) + "-" + std::to_string(attempt) +
-           ".tmp";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 // Gives the finished copy its name unless that name is taken. link() never replaces; a
 // file system without hard links gets renameat2's no-replace instead.
 int PlaceWithoutReplacing(const std::string& temporary, const std::string& backup) {
@@ -88,32 +57,6 @@ int PlaceWithoutReplacing(const std::string& temporary, const std::string& backu
   if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0)
     return 0;
   return errno;
-}
-
-void SyncFolder(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Copies source into a new temporary file beside backup; keeps mode and times, as a
-// Windows copy keeps them. Returns 0 or the errno of the failure.
-int CopyToTemporary(int source, const struct stat& info, const std::string& backup,
-                    std::string& temporary) {
-  const int fd = CreateTemporary(backup, temporary);
-  if (fd < 0) return errno;
-  bool ok = CopyAll(source, fd);
-  ok = ok && fchmod(fd, info.st_mode & 0777) == 0;
-  const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  ok = ok && futimens(fd, times) == 0;
-  ok = ok && fsync(fd) == 0;
-  const int error = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok) return 0;
-  unlink(temporary.c_str());
-  return error != 0 ? error : EIO;
 }
 
 }  // namespace
@@ -135,7 +78,8 @@ TBackupResult BackupOnce(const std::string& path) {
     close(source);
     return Failure(path, "not a regular file");
   }
-  if (error == 0) error = CopyToTemporary(source, info, backup, temporary);
+  if (error == 0)
+    error = CopyToTemporaryBeside(source, info, info.st_mode & 0777, backup, "bak", temporary);
   close(source);
   if (error != 0) return Failure(path, std::strerror(error));
   error = PlaceWithoutReplacing(temporary, backup);
@@ -147,7 +91,7 @@ TBackupResult BackupOnce(const std::string& path) {
     unlink(temporary.c_str());
     return Failure(path, std::strerror(error));
   }
-  SyncFolder(backup);
+  SyncFolderOf(backup);
   return TBackupResult{true, true, std::string()};
 }
 

@@ -12,67 +12,11 @@
 #include <utility>
 
 #include "platform/backup.h"
+#include "platform/filecopy.h"
 #include "platform/paths.h"
 
 namespace karvel {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-void SyncFolder(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-bool CopyAll(int from, int to) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got == 0;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
-  }
-}
-
-int CreateTemporary(const std::string& target, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Short, so that it fits wherever the target's name fits.
-    name = FolderOf(target) + ".restore" + std::to_string(getpid()) + "-" +
-           std::to_string(attempt) + ".tmp";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// The whole backup in a temporary file beside target, on disk. Returns 0 or an errno.
-int CopyToTemporary(int source, const struct stat& from, mode_t mode, const std::string& target,
-                    std::string& temporary) {
-  const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) return errno;
-  errno = 0;
-  bool ok = CopyAll(source, fd);
-  ok = ok && fchmod(fd, mode) == 0;
-  const struct timespec times[2] = {from.st_atim, from.st_mtim};
-  ok = ok && futimens(fd, times) == 0;
-  ok = ok && fsync(fd) == 0;
-  const int error = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok) return 0;
-  unlink(temporary.c_str());
-  return error != 0 ? error : EIO;
-}
 
 // The file a write to path lands in: the target of a link, else path itself.
 bool ResolveTarget(const std::string& path, std::string& target) {
@@ -107,7 +51,7 @@ int Restore(const std::string& path, const std::string& backup) {
   const mode_t mode =
       (stat(target.c_str(), &current) == 0 ? current.st_mode : from.st_mode) & 07777;
   std::string temporary;
-  if (error == 0) error = CopyToTemporary(source, from, mode, target, temporary);
+  if (error == 0) error = CopyToTemporaryBeside(source, from, mode, target, "restore", temporary);
   close(source);
   if (error != 0) return error;
   error = RemoveJournal(path);
@@ -117,7 +61,7 @@ int Restore(const std::string& path, const std::string& backup) {
     unlink(temporary.c_str());
     return error;
   }
-  SyncFolder(target);
+  SyncFolderOf(target);
   return 0;
 }
 
