@@ -16,6 +16,7 @@
 #include "common/tempdir.h"
 #include "gui/guitest.h"
 #include "importexport/gui/exportdlg.h"
+#include "importexport/gui/progressfrm.h"
 #include "tools/samplegame/samplegame.h"
 
 namespace karvel {
@@ -34,6 +35,10 @@ bool TextOf(const QWidget& widget, TTextBox& box, QString& cut) {
     const int need = label->fontMetrics().horizontalAdvance(label->text());
     const QRect room = label->contentsRect();
     if (need > room.width()) cut = QStringLiteral("needs %1, has %2").arg(need).arg(room.width());
+    // Descenders ("g", "y") are cut when the label is lower than the font's line.
+    const int tall = label->fontMetrics().height();
+    if (!label->wordWrap() && tall > room.height())
+      cut = QStringLiteral("needs %1 high, has %2").arg(tall).arg(room.height());
     int x = rect.x() + room.x();
     if (label->alignment() & Qt::AlignHCenter) x += (room.width() - need) / 2;
     if (label->alignment() & Qt::AlignRight) x += room.width() - need;
@@ -127,6 +132,16 @@ TEST(Layout, NoTextIsCutOrTouchesItsNeighbour) {
   EXPECT_EQ(TextFaults(*import.ExtraPanel), std::vector<std::string>{});
   EXPECT_GE(import.SubstCombo->width(),
             import.SubstCombo->fontMetrics().horizontalAdvance(QString::fromStdString(entry.Name)));
+
+  // The batch progress window with long names in both lines.
+  TProgressForm progress;
+  progress.SetFileCount(2);
+  progress.SetFileText("Seattle_Upper_Market.ibd");
+  progress.SetItemCount(3);
+  progress.SetItemText("Textures.Signs.Neon_Cafe_Window_Large");
+  progress.show();
+  EXPECT_EQ(TextFaults(progress), std::vector<std::string>{});
+  test::SaveScreenshot(progress, "progress");
 
   TSelGameFrm choice;
   choice.show();
