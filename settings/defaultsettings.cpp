@@ -73,7 +73,11 @@ TDXFontInstance FontEntry(std::string name, std::string_view value) {
                         leading.value_or(0));
   entry.Writable = parts.size() == 3 && scale && leading && value.size() <= kMaxFontValue &&
                    part(0).size() <= kMaxFontPart && part(1).size() <= kMaxFactorPart &&
-                   part(2).size() <= kMaxFactorPart;
+                   part(2).size() <= kMaxFactorPart &&
+                   // Written back with two decimals, a factor must still fit, or the
+                   // next load would no longer take the entry as its own.
+                   FormatFloatPoint("0.00", entry.Scale).size() <= kMaxFactorPart &&
+                   FormatFloatPoint("0.00", entry.Leading).size() <= kMaxFactorPart;
   return entry;
 }
 

@@ -202,6 +202,16 @@ TEST(DefaultSettings, LoadsValuesAndFontMappings) {
   }
 }
 
+// A factor that fits as read but not as written with two decimals is never written: the
+// next load would no longer take the entry as its own (found by fuzzing).
+TEST(DefaultSettings, AFactorTooLongOnceWrittenIsNotWritable) {
+  TDXDefaultSettings def("Default.ini");
+  def.ReadFontMappings({"HudFont12__d=Tahoma,1,3333333333330.9", "Small__d=Verdana,0.55,0.75"});
+  ASSERT_EQ(def.FontCount(), 2);
+  EXPECT_FALSE(def.FontAt(0).Writable);
+  EXPECT_TRUE(def.FontAt(1).Writable);
+}
+
 // Changes the engine file twice: intro movies off, menu toggle on and some values; then
 // back, after the player rebound one of the toggle's keys by hand.
 TEST(DefaultSettings, WriteBackAndSwitchBack) {
