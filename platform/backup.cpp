@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/casefold.h"
-#include "platform/filecopy.h"
+#include "platform/fileio.h"
 
 namespace karvel {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/backup.h"
-#include "platform/filecopy.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace karvel {

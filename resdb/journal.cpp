@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/fileio.h"
+
 namespace karvel {
 
 namespace {
@@ -66,20 +68,6 @@ class TCursor {
   std::span<const std::uint8_t> FBytes;
   std::size_t FAt = 0;
 };
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool SyncFolderOf(const std::string& path) {
-  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 std::string SystemError() { return std::strerror(errno); }
 
@@ -247,33 +235,6 @@ bool RemoveJournalFile(const std::string& database, std::string& reason) {
   // Not fatal when the folder cannot be synced: the database already holds the bytes
   // that a journal brought back by a power cut would restore or keep.
   SyncFolderOf(path);
-  return true;
-}
-
-bool WriteAllAt(int fd, const std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::uint64_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
-bool ReadAllAt(int fd, std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::uint64_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
   return true;
 }
 

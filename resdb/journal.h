@@ -41,11 +41,6 @@ bool RemoveJournalFile(const std::string& database, std::string& reason);
 // Writes each span's bytes at its offset through fd and syncs. False with errno set.
 bool ApplyJournalSpans(int fd, const TJournal& journal);
 
-// Whole positional writes and reads, retried after EINTR; false at the first error or at
-// the end of the file (a write that makes no progress sets ENOSPC).
-bool WriteAllAt(int fd, const std::uint8_t* data, std::uint64_t size, std::uint64_t offset);
-bool ReadAllAt(int fd, std::uint8_t* data, std::uint64_t size, std::uint64_t offset);
-
 enum TJournalRecovery {
   jrNone,     // no journal
   jrApplied,  // the saved bytes were put back and the journal removed

@@ -11,6 +11,7 @@
 
 #include "pixwell/pixwell.h"
 #include "platform/backup.h"
+#include "platform/fileio.h"
 #include "resdb/database.h"
 #include "resdb/dbfile.h"
 #include "resdb/journal.h"

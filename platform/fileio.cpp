@@ -1,4 +1,4 @@
-#include "platform/filecopy.h"
+#include "platform/fileio.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,12 +57,40 @@ int CopyToTemporaryBeside(int source, const struct stat& from, mode_t mode,
   return error != 0 ? error : EIO;
 }
 
-void SyncFolderOf(const std::string& path) {
+bool SyncFolderOf(const std::string& path) {
   const std::string folder = FolderOf(path);
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
   close(fd);
+  return ok;
+}
+
+bool WriteAllAt(int fd, const std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::uint64_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool ReadAllAt(int fd, std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::uint64_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
 }
 
 }  // namespace karvel
